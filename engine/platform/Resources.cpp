@@ -1,0 +1,113 @@
+// Text resources by name from the assets folder. Names come from data and scripts, so every one is
+// checked before it touches the file system.
+#include "engine/platform/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+#ifndef QM_BUILD_ASSETS_DIR
+#define QM_BUILD_ASSETS_DIR ""
+#endif
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsDirectory(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {}
+
+fs::path Resources::FindAssetsRoot() {
+    for (const char* variable : {"QM_ASSETS", "QUILLMOOR_ASSETS"}) {
+        if (const char* env = std::getenv(variable); env != nullptr && *env != '\0') return fs::path(env);
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path nextToExe = exe.parent_path() / "assets";
+        if (IsDirectory(nextToExe)) return nextToExe;
+    }
+    return fs::path(QM_BUILD_ASSETS_DIR);
+}
+
+std::string Resources::Validate(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.find('\0') != std::string_view::npos) return "NUL in name";
+    if (name.find('\\') != std::string_view::npos) return "backslash in name";
+    if (name.front() == '/') return "absolute path";
+    // Any ".." component could leave the folder; a dotted file name such as "a..b" is harmless but
+    // no resource needs one, so the simple rule is kept.
+    if (name.find("..") != std::string_view::npos) return "\"..\" in name";
+    return {};
+}
+
+namespace {
+
+// The name as it can appear in a log line: NULs and control characters shown escaped.
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool Refused(std::string_view name) {
+    const std::string reason = Resources::Validate(name);
+    if (reason.empty()) return false;
+    Log::Error("resource \"" + Printable(name) + "\" refused: " + reason);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Resources::LoadText(std::string_view name) const {
+    if (Refused(name)) return std::nullopt;
+    const std::string base(name);
+    for (const char* ext : {".json", ".txt", ""}) {
+        const fs::path path = root_ / (base + ext);
+        if (IsRegularFile(path)) return ReadWhole(path);
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> Resources::Resolve(std::string_view relativePath) const {
+    if (Refused(relativePath)) return std::nullopt;
+    fs::path path = root_ / std::string(relativePath);
+    if (!IsRegularFile(path)) return std::nullopt;
+    return path;
+}
+
+}  // namespace Engine
