@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "engine/platform/JavaObject.h"
@@ -38,7 +39,7 @@ public:
 
 private:
     template <class T>
-    explicit JavaValue(T v) : value_(std::move(v)) {}
+    explicit JavaValue(T v) : value_(std::in_place_type<T>, std::move(v)) {}
 
     std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string, JavaObject> value_;
 };
