@@ -1,0 +1,78 @@
+// RIFF/WAVE writer: a 44-byte header (fmt chunk with PCM, data chunk) and little-endian samples.
+#include "tools/synth/Wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace Quillmoor::Synth {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Wav::Encode(const Audio& audio) {
+    const auto channels = static_cast<std::uint32_t>(audio.channels);
+    const auto rate = static_cast<std::uint32_t>(audio.sampleRate);
+    const auto dataBytes = static_cast<std::uint32_t>(audio.samples.size() * 2);
+    std::vector<std::uint8_t> b;
+    b.reserve(44 + dataBytes);
+    PutTag(b, "RIFF");
+    Put32(b, 36 + dataBytes);
+    PutTag(b, "WAVE");
+    PutTag(b, "fmt ");
+    Put32(b, 16);
+    Put16(b, 1); // PCM
+    Put16(b, channels);
+    Put32(b, rate);
+    Put32(b, rate * channels * 2);
+    Put16(b, channels * 2);
+    Put16(b, 16);
+    PutTag(b, "data");
+    Put32(b, dataBytes);
+    for (float s : audio.samples) {
+        const long v = std::lround(std::clamp(static_cast<double>(s), -1.0, 1.0) * 32767.0);
+        Put16(b, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))));
+    }
+    return b;
+}
+
+bool Wav::Write(const std::string& path, const Audio& audio, std::string& error) {
+    const std::vector<std::uint8_t> bytes = Encode(audio);
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = path + ": cannot write the file";
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = path + ": write failed";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = path + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Quillmoor::Synth
