@@ -1,0 +1,64 @@
+// Board generator: shaped, still start boards whose proven shortest solution has exactly the
+// asked number of moves, with that solution as the reference; plus the features that give a
+// level its reason to exist.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/LevelFile.h"
+#include "tools/levels/Solver.h"
+
+namespace Quillmoor::Levels {
+
+enum class Shape { Pyramid, Valley, Stairs, Towers, TwinTowers, Mesa, Wall, Scatter };
+
+std::string ShapeName(Shape s);
+bool ParseShape(const std::string& name, Shape& out);
+
+struct GenerateSpec {
+  int moves = 2;
+  int width = 4;   // playable columns
+  int height = 4;
+  int kinds = 2;
+  int count = 1;
+  std::uint64_t seed = 1;
+  Shape shape = Shape::Pyramid;
+  bool anyShape = true;      // pick a shape per attempt
+  int extraBlocks = 1;       // at most this many kinds get more than three blocks
+  int jobs = 1;
+  int maxAttempts = 4000;
+  std::uint64_t maxStates = 4000000;  // give up on one board after this many
+  std::vector<int> elements;          // element values to use; empty: the first `kinds`
+};
+
+// What a level teaches or hides, read from its board and reference solution.
+struct Features {
+  bool cascade = false;      // a move of the solution clears in two or more waves
+  bool border = false;       // the solution moves a block into or out of a border column
+  bool dropIn = false;       // the solution moves a block sideways into an empty cell
+  bool trap = false;         // some first move clears a run but strands a kind for ever
+  bool symmetric = false;    // the column heights read the same from both sides
+  int tallest = 0;
+  std::string Reason(const std::string& shape) const;
+};
+
+Features Analyse(const Level& level);
+// The shape a start board resembles, for the record.
+std::string DescribeShape(const Board& board);
+
+struct Candidate {
+  Level level;
+  SolveResult solve;
+  Features features;
+  std::string shape;
+  std::uint64_t attempt = 0;
+};
+
+Candidate MakeCandidate(const Board& board, const SolveResult& solve, const std::string& shape);
+
+std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<void(const std::string&)>& log = {});
+
+}  // namespace Quillmoor::Levels

@@ -1,0 +1,46 @@
+// Reading and writing level files in the game's format, with the loader's checks: every
+// fault is reported with the file and the place in it, never thrown past this interface.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/levels/Rules.h"
+
+namespace Quillmoor::Levels {
+
+struct Level {
+  int sizeX = 0;
+  int sizeY = 0;
+  int packId = 1;
+  int levelId = 0;
+  bool isTutorial = false;
+  std::vector<Move> solution;
+  std::vector<Placed> blocks;
+};
+
+constexpr int kMinSize = 1;
+constexpr int kMaxSize = 20;
+
+// Parses level text; on failure returns false and sets error to "<name>: <place>: <what>".
+bool ParseLevel(const std::string& text, const std::string& name, Level& level, std::string& error);
+// Reads a file; the name used in messages is "<folder>/<stem>", as in "Levels/Level_7".
+bool LoadLevel(const std::filesystem::path& file, Level& level, std::string& error);
+std::string DisplayName(const std::filesystem::path& file);
+
+Board StartBoard(const Level& level);
+// The blocks of a board as "board" elements, bottom row first, left to right.
+std::vector<Placed> BlocksOf(const Board& board);
+
+// The level as JSON text in the file format, element names capitalised.
+std::string WriteLevel(const Level& level);
+// A "solution" array alone, as `solve` prints it.
+std::string WriteSolution(const std::vector<Move>& moves);
+bool SaveLevel(const std::filesystem::path& file, const Level& level, std::string& error);
+
+// Level files under a path: the file itself, or every *.json below a folder, in level order
+// (Level_2 before Level_10).
+std::vector<std::filesystem::path> CollectLevelFiles(const std::filesystem::path& path, std::string& error);
+
+}  // namespace Quillmoor::Levels
