@@ -1,0 +1,122 @@
+// A named object in a scene: a transform, any number of components, an active flag.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+class Scene;
+class World;
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name, bool rect);
+    ~GameObject() override;
+
+    // Creates an object in the world's active scene (or under `parent`, in its scene).
+    static GameObject& Create(std::string name, Transform* parent = nullptr);
+    static GameObject& CreateUI(std::string name, Transform* parent = nullptr);
+    // The first active object with this name, newest first; none when there is none.
+    static GameObject* Find(std::string_view name);
+
+    Transform& transform() const { return *transform_; }
+    // The rect transform of a UI object; asserts the object is one.
+    RectTransform& rectTransform() const;
+    World& world() const { return *world_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) out.push_back(t);
+        return out;
+    }
+
+    // Depth first, this object included, in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g != nullptr;
+             g = g->transform_->parent() ? &g->transform_->parent()->gameObject() : nullptr)
+            if (T* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the named method on every component of this object that defines it.
+    bool SendMessage(std::string_view method);
+
+    // Survive scene loads (root objects; a child is moved to the root first).
+    void DontDestroyOnLoad();
+    bool survivesSceneLoad() const;
+
+    long long creationSerial() const { return serial_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_->children())
+            child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> component);
+    void SetSceneRecursive(Scene* scene);
+
+    World* world_;
+    Scene* scene_ = nullptr;
+    std::unique_ptr<Transform> transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    long long serial_ = 0;
+};
+
+}  // namespace Engine

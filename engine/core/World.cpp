@@ -1,0 +1,436 @@
+// One frame, in this order (tests depend on it):
+//   1. Input: queued pointer events go to the topmost object under the pointer (canvases in
+//      front, then sprites by sorting order, then canvases behind); presses, releases and keys of
+//      this frame become the per-frame queries.
+//   2. Start for components that have not started (those enabled and active), then Update for
+//      every enabled component on an active object, in creation order.
+//   3. Routines whose wait is over resume (seconds, next frame, condition; each wait is first
+//      checked in the frame after it began); timed calls that are due run; tweens step (from the
+//      frame after they were made) and fire their completion callbacks.
+//   4. Render.
+//   5. End of frame: routines waiting for it resume; deferred destroys happen (OnDisable,
+//      OnDestroy, then Refs read as none); a requested scene load replaces the scene.
+// Time: the first frame is at time 0; each later frame adds its step.
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+World::World()
+    : active_(std::make_unique<Scene>("", -1, false)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
+
+World::~World() {
+    // Tear down without lifecycle calls into game code that may already be gone.
+    routines_ = RoutineScheduler();
+    tweens_.KillAll();
+    components_.clear();
+    objects_.clear();
+}
+
+World& CurrentWorld() {
+    Runtime& rt = Runtime::Current();
+    assert(rt.world != nullptr && "the runtime has no world");
+    return *rt.world;
+}
+
+float Time::time() { return static_cast<float>(CurrentWorld().time()); }
+float Time::deltaTime() { return CurrentWorld().deltaTime(); }
+long long Time::frameCount() { return CurrentWorld().frameCount(); }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent, bool rect) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name), rect);
+    GameObject& go = *owned;
+    go.serial_ = ++serial_;
+    go.scene_ = building_ != nullptr ? building_ : active_.get();
+    objects_.push_back(std::move(owned));
+    if (parent != nullptr) go.transform().SetParent(parent);
+    return go;
+}
+
+void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.gameObject_ = &owner;
+    c.serial_ = ++serial_;
+    owner.components_.push_back(std::move(component));
+    components_.push_back(&c);
+    if (batchDepth_ > 0) {
+        pendingAwake_.push_back(Ref<Component>(&c));
+        return;
+    }
+    if (owner.activeInHierarchy()) Awaken(c);
+}
+
+void World::Awaken(Component& c) {
+    if (c.IsDestroying()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.IsDestroying() && c.gameObject().activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    assert(batchDepth_ > 0);
+    if (--batchDepth_ > 0) return;
+    auto pending = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    for (auto& ref : pending)
+        if (Component* c = ref.Get(); c != nullptr && c->gameObject().activeInHierarchy()) Awaken(*c);
+}
+
+void World::SetHierarchyActive(GameObject& go, bool active) {
+    // Visit children only where their own flag lets the change through.
+    std::function<void(GameObject&)> visit = [&](GameObject& g) {
+        for (std::size_t i = 0; i < g.components_.size(); ++i) {
+            Component& c = *g.components_[i];
+            if (active) {
+                if (batchDepth_ == 0) Awaken(c);
+            } else {
+                DisableComponent(c);
+            }
+        }
+        auto children = g.transform().children();
+        for (Transform* child : children)
+            if (child->gameObject().activeSelf_) visit(child->gameObject());
+    };
+    visit(go);
+}
+
+void World::DisableComponent(Component& c) {
+    routines_.StopAll(c);
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::Destroy(Object* object) {
+    if (object == nullptr || object->destroying_) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::function<void(GameObject&)> mark = [&](GameObject& g) {
+            g.destroying_ = true;
+            for (auto& c : g.components_) c->destroying_ = true;
+            for (Transform* child : g.transform().children()) mark(child->gameObject());
+        };
+        mark(*go);
+    } else {
+        object->destroying_ = true;
+    }
+    destroyQueue_.push_back(object);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    routines_.StopAll(c);
+    invokes_.Cancel(c);
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    std::erase(components_, &c);
+    auto& list = c.gameObject_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyNow(GameObject& go) {
+    // Children first, so that a parent's OnDestroy sees its subtree already gone.
+    auto children = go.transform().children();
+    for (Transform* child : children) DestroyNow(child->gameObject());
+    go.destroying_ = true;
+    while (!go.components_.empty()) {
+        Component& c = *go.components_.back();
+        c.destroying_ = true;
+        DestroyComponentNow(c);
+    }
+    if (Transform* p = go.transform().parent()) std::erase(p->children_, &go.transform());
+    go.transform().parent_ = nullptr;
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &go; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+void World::ProcessDestroys() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        // Objects may have been destroyed already as children of others in the queue.
+        std::vector<std::shared_ptr<ObjectHandle>> handles;
+        for (Object* o : queue) handles.push_back(o->Handle());
+        for (auto& h : handles) {
+            Object* o = h->object;
+            if (o == nullptr) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
+        }
+    }
+}
+
+GameObject* World::FindObject(std::string_view name, bool includeInactive) const {
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        GameObject& g = **it;
+        if (g.destroying_ || g.name() != name) continue;
+        if (includeInactive || g.activeInHierarchy()) return &g;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- templates
+
+void World::RegisterTemplate(std::string name, TemplateFactory factory) { templates_[std::move(name)] = std::move(factory); }
+
+bool World::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
+
+GameObject* World::Instantiate(std::string_view templateName, Transform* parent) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        Log::Error("no template named " + std::string(templateName));
+        return nullptr;
+    }
+    auto factory = it->second;
+    BeginBatch();
+    GameObject& go = factory(parent);
+    EndBatch();
+    return &go;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(std::string name, SceneFactory factory, int loadFrames) {
+    scenes_[std::move(name)] = {std::move(factory), std::max(1, loadFrames)};
+}
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+bool World::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named " + std::string(name));
+        return false;
+    }
+    pendingLoad_ = std::string(name);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("no scene named " + std::string(name));
+        op->isDone = true;
+        return op;
+    }
+    pendingAsync_.push_back({std::string(name), op, 0, it->second.loadFrames});
+    return op;
+}
+
+void World::DoLoadScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return;
+    // Everything outside the persistent scene goes, with its lifecycle calls.
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& o : objects_)
+        if (o->scene_ != persistent_.get() && o->transform().parent() == nullptr) doomed.push_back(Ref<GameObject>(o.get()));
+    for (auto& ref : doomed)
+        if (GameObject* g = ref.Get()) DestroyNow(*g);
+    ProcessDestroys();
+
+    auto scene = std::make_unique<Scene>(name, nextBuildIndex_++, false);
+    Scene* raw = scene.get();
+    active_ = std::move(scene);
+    building_ = raw;
+    BeginBatch();
+    auto factory = it->second.factory;
+    factory(*raw);
+    building_ = nullptr;
+    EndBatch();
+    for (auto& callback : std::vector(sceneLoaded_)) callback(*raw);
+}
+
+// ---------------------------------------------------------------- input
+
+GameObject* World::PickAt(Vec2 screenPosition) const {
+    GameObject* best = nullptr;
+    RaycastHit bestHit{};
+    for (Component* c : components_) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto* target = dynamic_cast<IRaycastTarget*>(c);
+        if (target == nullptr) continue;
+        RaycastHit hit;
+        if (!target->Raycast(screenPosition, hit)) continue;
+        if (best == nullptr || bestHit < hit || bestHit == hit) {
+            best = &c->gameObject();
+            bestHit = hit;
+        }
+    }
+    return best;
+}
+
+namespace {
+// The nearest object, from `start` up through its parents, with a handler of kind H.
+template <class H>
+H* HandlerFor(GameObject* start) {
+    for (GameObject* g = start; g != nullptr; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+        for (auto& c : g->components())
+            if (auto* h = dynamic_cast<H*>(c.get()); h != nullptr && c->isActiveAndEnabled()) return h;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void World::ProcessInput() {
+    mouseDownThisFrame_ = false;
+    mouseUpThisFrame_ = false;
+    keysDown_.fill(false);
+    keysUp_.fill(false);
+    while (!keyQueue_.empty()) {
+        KeyEvent e = keyQueue_.front();
+        keyQueue_.pop_front();
+        const int k = static_cast<int>(e.key);
+        if (k <= 0 || k >= static_cast<int>(Key::Count)) continue;
+        if (e.down) {
+            if (!keysHeld_[k]) keysDown_[k] = true;
+            keysHeld_[k] = true;
+        } else {
+            keysHeld_[k] = false;
+            keysUp_[k] = true;
+        }
+    }
+    while (!scrollQueue_.empty()) {
+        auto [pos, delta] = scrollQueue_.front();
+        scrollQueue_.pop_front();
+        if (auto* h = HandlerFor<IScrollHandler>(PickAt(pos))) h->OnScroll(pos, delta);
+    }
+    while (!pointerQueue_.empty()) {
+        PointerEvent e = pointerQueue_.front();
+        pointerQueue_.pop_front();
+        if (e.pointerId == 0) mousePosition_ = e.position;
+        switch (e.phase) {
+            case PointerPhase::Down: {
+                if (e.pointerId == 0) {
+                    mouseDownThisFrame_ = true;
+                    mouseHeld_ = true;
+                }
+                GameObject* hit = PickAt(e.position);
+                Press press{Ref<GameObject>(hit), e.position, e.position, false};
+                presses_[e.pointerId] = press;
+                if (hit != nullptr)
+                    if (auto* h = HandlerFor<IPointerDownHandler>(hit))
+                        h->OnPointerDown({e.pointerId, e.position, e.position, {}, false});
+                break;
+            }
+            case PointerPhase::Move: {
+                auto it = presses_.find(e.pointerId);
+                if (it == presses_.end()) break;
+                Press& p = it->second;
+                const Vec2 delta = e.position - p.last;
+                p.last = e.position;
+                const bool wasDragging = p.dragging;
+                if ((e.position - p.pressPosition).Length() > clickSlop) p.dragging = true;
+                GameObject* target = p.target.Get();
+                if (target == nullptr) break;
+                PointerEventData data{e.pointerId, e.position, p.pressPosition, delta, p.dragging};
+                if (p.dragging && !wasDragging)
+                    if (auto* h = HandlerFor<IBeginDragHandler>(target)) h->OnBeginDrag(data);
+                if (auto* h = HandlerFor<IDragHandler>(target)) h->OnDrag(data);
+                break;
+            }
+            case PointerPhase::Up:
+            case PointerPhase::Cancel: {
+                if (e.pointerId == 0) {
+                    mouseUpThisFrame_ = true;
+                    mouseHeld_ = false;
+                }
+                auto it = presses_.find(e.pointerId);
+                if (it == presses_.end()) break;
+                Press p = it->second;
+                presses_.erase(it);
+                GameObject* target = p.target.Get();
+                if (target == nullptr) break;
+                PointerEventData data{e.pointerId, e.position, p.pressPosition, e.position - p.last, p.dragging};
+                if (auto* h = HandlerFor<IPointerUpHandler>(target)) h->OnPointerUp(data);
+                if (p.dragging)
+                    if (auto* h = HandlerFor<IEndDragHandler>(target)) h->OnEndDrag(data);
+                if (e.phase == PointerPhase::Up && !p.dragging && p.target) {
+                    // A click needs the release over the object that took the press.
+                    auto* clickHandler = HandlerFor<IPointerClickHandler>(target);
+                    auto* releasedOn = HandlerFor<IPointerClickHandler>(PickAt(e.position));
+                    if (clickHandler != nullptr && clickHandler == releasedOn) clickHandler->OnPointerClick(data);
+                }
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::UpdateComponents() {
+    std::vector<Component*> snapshot = components_;
+    for (Component* c : snapshot) {
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    for (Component* c : snapshot)
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+}
+
+void World::Step(Micros dt) {
+    Runtime* rt = Runtime::TryCurrent();
+    assert(rt == nullptr || rt->world == this || rt->world == nullptr);
+    (void)rt;
+    if (frame_ > 0) now_ += static_cast<Micros>(static_cast<double>(dt) * timeScale);
+    delta_ = frame_ > 0 ? static_cast<Micros>(static_cast<double>(dt) * timeScale) : 0;
+    ++frame_;
+    tweens_.SetFrame(frame_);
+
+    ProcessInput();                                  // 1
+    for (auto& hook : std::vector(beforeUpdate)) hook();
+    UpdateComponents();                              // 2
+    routines_.Step(now_, frame_);                    // 3
+    invokes_.Step(now_, frame_);
+    tweens_.Step(delta_, frame_);
+    if (renderer_ != nullptr) renderer_->Render(*this);  // 4
+    routines_.StepEndOfFrame(now_, frame_);          // 5
+    ProcessDestroys();
+    for (auto& pending : pendingAsync_) {
+        if (pending.framesDone < pending.framesNeeded) ++pending.framesDone;
+        pending.op->progress = 0.9f * static_cast<float>(pending.framesDone) / static_cast<float>(pending.framesNeeded);
+    }
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        DoLoadScene(name);
+    } else {
+        for (std::size_t i = 0; i < pendingAsync_.size(); ++i) {
+            auto& pending = pendingAsync_[i];
+            if (pending.framesDone < pending.framesNeeded || !pending.op->allowSceneActivation) continue;
+            auto op = pending.op;
+            std::string name = pending.name;
+            pendingAsync_.erase(pendingAsync_.begin() + static_cast<std::ptrdiff_t>(i));
+            DoLoadScene(name);
+            op->progress = 1;
+            op->isDone = true;
+            for (auto& callback : op->completed) callback();
+            break;
+        }
+    }
+}
+
+}  // namespace Engine

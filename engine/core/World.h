@@ -1,0 +1,215 @@
+// The world: every live object, the scenes, and the one frame loop that drives components,
+// routines, timed calls, tweens, input and rendering. The frame order is written down in
+// World.cpp, where it is implemented.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/routine/InvokeScheduler.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+
+class Renderer;
+
+// A scene load in the background: progress rises over frames to 0.9, then the scene is switched
+// in at the end of a frame once activation is allowed.
+class AsyncOperation {
+public:
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::vector<std::function<void()>> completed;
+};
+
+struct ScreenInfo {
+    int width = 1080;
+    int height = 1920;
+    Rect safeArea = {0, 0, 1080, 1920};  // pixels, lower-left origin
+    float dpi = 160;
+};
+
+class World {
+public:
+    using SceneFactory = std::function<void(Scene&)>;
+    using TemplateFactory = std::function<GameObject&(Transform* parent)>;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects
+    GameObject& CreateObject(std::string name, Transform* parent, bool rect);
+    // Deferred to the end of the frame; a destroyed object's Refs then read as none.
+    void Destroy(Object* object);
+    // Finds components of a kind in active objects, newest first.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+            Component* c = *it;
+            if (c->IsDestroying()) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+            Component* c = *it;
+            if (c->IsDestroying()) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // Objects made inside a batch are awoken together when the outermost batch ends, as if the
+    // whole scene or template had been loaded at once.
+    void BeginBatch();
+    void EndBatch();
+
+    // ---- templates (object recipes built by code)
+    void RegisterTemplate(std::string name, TemplateFactory factory);
+    bool HasTemplate(std::string_view name) const;
+    GameObject* Instantiate(std::string_view templateName, Transform* parent = nullptr);
+
+    // ---- scenes
+    void RegisterScene(std::string name, SceneFactory factory, int loadFrames = 8);
+    bool HasScene(std::string_view name) const;
+    // Replaces every object that does not survive scene loads, at the end of this frame.
+    bool LoadScene(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    Scene& activeScene() const { return *active_; }
+    Scene& persistentScene() const { return *persistent_; }
+    // Called after a scene has been loaded and awoken.
+    void OnSceneLoaded(std::function<void(Scene&)> callback) { sceneLoaded_.push_back(std::move(callback)); }
+
+    // ---- the frame
+    void Step(Micros dt);
+    long long frameCount() const { return frame_; }
+    Micros nowMicros() const { return now_; }
+    Micros deltaMicros() const { return delta_; }
+    double time() const { return static_cast<double>(now_) / 1e6; }
+    float deltaTime() const { return static_cast<float>(delta_) / 1e6f; }
+    float timeScale = 1;
+
+    RoutineScheduler& routines() { return routines_; }
+    InvokeScheduler& invokes() { return invokes_; }
+    TweenManager& tweens() { return tweens_; }
+
+    // ---- input
+    void QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
+    void QueueKey(KeyEvent event) { keyQueue_.push_back(event); }
+    void QueueScroll(Vec2 position, Vec2 delta) { scrollQueue_.push_back({position, delta}); }
+    // Where a pointer would land now: the topmost raycast target's object, or none.
+    GameObject* PickAt(Vec2 screenPosition) const;
+    bool mouseButtonDown() const { return mouseDownThisFrame_; }
+    bool mouseButtonUp() const { return mouseUpThisFrame_; }
+    bool mouseButtonHeld() const { return mouseHeld_; }
+    Vec2 mousePosition() const { return mousePosition_; }
+    bool keyDown(Key key) const { return keysDown_[static_cast<int>(key)]; }
+    bool keyHeld(Key key) const { return keysHeld_[static_cast<int>(key)]; }
+    bool keyUp(Key key) const { return keysUp_[static_cast<int>(key)]; }
+    // Movement beyond this many pixels turns a press into a drag, which no longer clicks.
+    float clickSlop = 12;
+
+    // ---- screen and output
+    ScreenInfo screen;
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+
+    // Called once per frame after input, before Start and Update (for backends' cursors etc.).
+    std::vector<std::function<void()>> beforeUpdate;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SceneEntry {
+        SceneFactory factory;
+        int loadFrames;
+    };
+    struct PendingAsync {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+        int framesDone = 0;
+        int framesNeeded = 1;
+    };
+    struct Press {
+        Ref<GameObject> target;
+        Vec2 pressPosition;
+        Vec2 last;
+        bool dragging = false;
+    };
+
+    void Attach(GameObject& owner, std::unique_ptr<Component> component);
+    void Awaken(Component& c);
+    void SetHierarchyActive(GameObject& go, bool active);
+    void DisableComponent(Component& c);
+    void DestroyNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void ProcessDestroys();
+    void DoLoadScene(const std::string& name);
+    void ProcessInput();
+    void UpdateComponents();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Ref<Component>> pendingAwake_;
+    std::vector<Object*> destroyQueue_;
+    int batchDepth_ = 0;
+    long long serial_ = 0;
+
+    std::map<std::string, TemplateFactory, std::less<>> templates_;
+    std::map<std::string, SceneEntry, std::less<>> scenes_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* building_ = nullptr;
+    std::string pendingLoad_;
+    std::vector<PendingAsync> pendingAsync_;
+    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    int nextBuildIndex_ = 0;
+
+    RoutineScheduler routines_;
+    InvokeScheduler invokes_;
+    TweenManager tweens_;
+
+    long long frame_ = 0;
+    Micros now_ = 0;
+    Micros delta_ = 0;
+
+    std::deque<PointerEvent> pointerQueue_;
+    std::deque<KeyEvent> keyQueue_;
+    std::deque<std::pair<Vec2, Vec2>> scrollQueue_;
+    std::map<int, Press> presses_;
+    bool mouseDownThisFrame_ = false;
+    bool mouseUpThisFrame_ = false;
+    bool mouseHeld_ = false;
+    Vec2 mousePosition_;
+    std::array<bool, static_cast<int>(Key::Count)> keysDown_{};
+    std::array<bool, static_cast<int>(Key::Count)> keysHeld_{};
+    std::array<bool, static_cast<int>(Key::Count)> keysUp_{};
+
+    Renderer* renderer_ = nullptr;
+};
+
+// The current runtime's world, for code that has no component at hand.
+World& CurrentWorld();
+
+}  // namespace Engine

@@ -1,0 +1,37 @@
+// The application as the platform sees it: identity, folders, language, display settings,
+// opening addresses and quitting. Backends fill in what their platform can do.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Application {
+public:
+    virtual ~Application() = default;
+
+    std::string identifier = "com.brisklet.quillmoor";
+    std::string version = "0.1.0";
+    std::filesystem::path persistentDataPath;
+    // The platform language as a code such as "en" or "de_DE" (the backend fills it).
+    std::string systemLanguage = "en";
+    std::vector<std::string> preferredLocales;
+
+    int targetFrameRate = 40;
+    bool neverSleep = false;
+    bool multiTouchEnabled = true;
+    bool isMobilePlatform = false;
+
+    // Opens an address in the platform's browser or store app; false when it could not.
+    virtual bool OpenURL(const std::string& url);
+    virtual void Quit() { quitRequested = true; }
+    bool quitRequested = false;
+
+    // Every address asked to be opened, in order (for logs and tests).
+    std::vector<std::string> openedUrls;
+};
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+float Camera::pixelHeight() const { return static_cast<float>(world().screen.height); }
+float Camera::pixelWidth() const { return static_cast<float>(world().screen.width); }
+float Camera::aspect() const { return pixelHeight() > 0 ? pixelWidth() / pixelHeight() : 1.f; }
+float Camera::PixelsPerUnit() const { return pixelHeight() / (2 * orthographicSize); }
+
+Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
+    const Vec3 c = transform().position();
+    const float ppu = PixelsPerUnit();
+    return {(w.x - c.x) * ppu + pixelWidth() / 2, (w.y - c.y) * ppu + pixelHeight() / 2};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
+    const Vec3 c = transform().position();
+    const float ppu = PixelsPerUnit();
+    return {(s.x - pixelWidth() / 2) / ppu + c.x, (s.y - pixelHeight() / 2) / ppu + c.y, 0};
+}
+
+Camera* Camera::main() {
+    for (Camera* cam : CurrentWorld().FindObjectsOfType<Camera>())
+        if (cam->isMain && cam->enabled()) return cam;
+    return nullptr;
+}
+
+}  // namespace Engine
