@@ -74,6 +74,12 @@ LocalizedStringHelper::LocalizedStringHelper(std::string_view languageName) : la
 
 bool LocalizedStringHelper::LoadTable(std::string_view resource, const std::string& what,
                                       std::string_view fallback) {
+    // The index is data: a name that could leave the assets folder is reported here, once.
+    if (const std::string refused = Engine::Resources::Validate(resource); !refused.empty()) {
+        Engine::Log::Error(std::string(kTag) + what + " is not a usable resource name (" + refused + "); " +
+                           std::string(fallback));
+        return false;
+    }
     const std::optional<std::string> text = CurrentResources()->LoadText(resource);
     if (!text) {
         Engine::Log::Error(std::string(kTag) + what + " is missing; " + std::string(fallback));
