@@ -134,6 +134,10 @@ std::string SqlitePreferenceStore::OpenFile(const std::string& target) {
     if (sqlite3_open_v2(target.c_str(), &db_, flags, nullptr) != SQLITE_OK) return ErrorOf(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Until the file has passed its checks, closing must not delete a WAL that may hold the
+    // player's last writes: it is moved aside with the file instead.
+    int keepWal = 1;
+    if (!memory) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
     if (!memory && sqlite3_db_readonly(db_, "main") != 0) return "the file is read-only";
 
     std::string value;
@@ -152,6 +156,9 @@ std::string SqlitePreferenceStore::OpenFile(const std::string& target) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return ErrorOf(db_);
     }
+
+    keepWal = 0;
+    if (!memory) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepWal);
 
     struct Statement {
         sqlite3_stmt** slot;

@@ -1,0 +1,313 @@
+// The store file under abuse: unusable files are moved aside once and replaced, a failing write
+// keeps what was stored, and a process killed at any moment loses no write it had finished.
+#include "engine/platform/SqlitePreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        log_.SetEcho(false);
+        log_.StartCapture();
+        runtime_.log = &log_;
+        dir_ = fs::temp_directory_path() /
+               ("qm-sqlite-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "prefs.sqlite";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    // Store files moved aside (without their -wal and -shm companions).
+    std::vector<fs::path> MovedAside() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+            if (name.find(".corrupt-") != std::string::npos && !companion) out.push_back(entry.path());
+        }
+        return out;
+    }
+
+    // A store with enough keys to span several pages, closed cleanly.
+    void MakeValidStore() {
+        Engine::SqlitePreferenceStore store(file_);
+        for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.SetInt("starsLevel_" + std::to_string(i), i % 4));
+        ASSERT_TRUE(store.SetString("lastRateUs", "638400000000000000"));
+    }
+
+    Engine::Log log_;
+    Engine::Runtime runtime_;
+    Engine::ScopedRuntime scope_{runtime_};
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(SqlitePreferenceStoreTest, AnEmptyFileIsAFreshStore) {
+    WriteBytes(file_, "");
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        EXPECT_FALSE(store.IsInMemory());
+        EXPECT_TRUE(store.SetInt("maxOpenLevel", 4));
+    }
+    Engine::SqlitePreferenceStore again(file_);
+    EXPECT_EQ(again.GetInt("maxOpenLevel"), 4);
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Warning), 0);
+}
+
+TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsFresh) {
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferenceStoreTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"truncated to half", [](SqlitePreferenceStoreTest& t) {
+             t.MakeValidStore();
+             fs::resize_file(t.file_, fs::file_size(t.file_) / 2);
+         }},
+        {"truncated inside the header", [](SqlitePreferenceStoreTest& t) {
+             t.MakeValidStore();
+             fs::resize_file(t.file_, 60);
+         }},
+        {"zero-filled", [](SqlitePreferenceStoreTest& t) { WriteBytes(t.file_, std::string(8192, '\0')); }},
+        {"random bytes", [](SqlitePreferenceStoreTest& t) {
+             std::mt19937 gen(1234);
+             std::string bytes(8192, '\0');
+             for (char& c : bytes) c = static_cast<char>(gen() & 0xff);
+             WriteBytes(t.file_, bytes);
+         }},
+        {"a valid header over garbage pages", [](SqlitePreferenceStoreTest& t) {
+             t.MakeValidStore();
+             std::string bytes = ReadBytes(t.file_);
+             for (std::size_t i = 4096 + 16; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0x5a);
+             WriteBytes(t.file_, bytes);
+         }},
+        {"a directory in its place", [](SqlitePreferenceStoreTest& t) {
+             fs::create_directories(t.file_ / "inside");
+             WriteBytes(t.file_ / "inside" / "keep.txt", "kept");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.spoil(*this);
+        const bool wasDirectory = fs::is_directory(file_);
+        const std::string before = wasDirectory ? "" : ReadBytes(file_);
+        log_.TakeCaptured();
+        {
+            Engine::SqlitePreferenceStore store(file_);
+            const auto lines = log_.TakeCaptured();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].level, Engine::LogLevel::Error);
+            EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find("moved aside"), std::string::npos) << lines[0].text;
+            EXPECT_FALSE(store.IsInMemory());
+            EXPECT_EQ(store.GetInt("starsLevel_3"), 0) << "fresh store, defaults";
+            EXPECT_TRUE(store.SetInt("maxOpenLevel", 9));
+
+            const auto aside = MovedAside();
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(store.MovedAsideTo(), aside[0]);
+            EXPECT_EQ(aside[0].filename().string().rfind("prefs.sqlite.corrupt-", 0), 0u) << aside[0];
+            if (wasDirectory) {
+                EXPECT_EQ(ReadBytes(aside[0] / "inside" / "keep.txt"), "kept");
+            } else {
+                EXPECT_EQ(ReadBytes(aside[0]), before) << "moved, never changed or deleted";
+            }
+        }
+        // The fresh file is a sound store: reopening finds the write and reports nothing.
+        Engine::SqlitePreferenceStore again(file_);
+        EXPECT_EQ(again.GetInt("maxOpenLevel"), 9);
+        EXPECT_EQ(MovedAside().size(), 1u);
+        EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Warning), 0);
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, StaleJournalIsMovedAsideWithItsFile) {
+    WriteBytes(file_, std::string(4096, '\0'));
+    WriteBytes(dir_ / "prefs.sqlite-wal", "old journal");
+    Engine::SqlitePreferenceStore store(file_);
+    EXPECT_FALSE(store.IsInMemory());
+    EXPECT_EQ(ReadBytes(store.MovedAsideTo().string() + "-wal"), "old journal");
+}
+
+TEST_F(SqlitePreferenceStoreTest, WithoutWritePermissionTheGameRunsOnMemory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    MakeValidStore();
+    const std::string before = ReadBytes(file_);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    log_.TakeCaptured();
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        const auto lines = log_.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("in memory"), std::string::npos) << lines[0].text;
+        EXPECT_TRUE(store.IsInMemory());
+        EXPECT_TRUE(store.SetInt("maxOpenLevel", 3));
+        EXPECT_EQ(store.GetInt("maxOpenLevel"), 3);
+    }
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(ReadBytes(file_), before) << "the unusable file is left as it was";
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    MakeValidStore();
+    fs::permissions(file_, fs::perms::owner_read, fs::perm_options::replace);
+    Engine::SqlitePreferenceStore store(file_);
+    EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Error), 1);
+    EXPECT_FALSE(store.IsInMemory());
+    EXPECT_EQ(MovedAside().size(), 1u);
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFailingWriteNamesTheKeyAndKeepsWhatWasStored) {
+    MakeValidStore();
+    log_.TakeCaptured();
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        // No room for one more page: the next write that needs a page fails like a full disk.
+        sqlite3_exec(store.Handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+        EXPECT_FALSE(store.SetString("lastTimeVideo", std::string(64 * 1024, '7')));
+        const auto lines = log_.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, Engine::LogLevel::Error);
+        EXPECT_NE(lines[0].text.find("\"lastTimeVideo\""), std::string::npos) << lines[0].text;
+        EXPECT_FALSE(store.HasKey("lastTimeVideo"));
+        EXPECT_EQ(store.GetInt("starsLevel_7"), 3);
+        // The store goes on working for writes that fit.
+        EXPECT_TRUE(store.SetInt("starsLevel_7", 2));
+    }
+    Engine::SqlitePreferenceStore again(file_);
+    EXPECT_EQ(again.GetInt("starsLevel_7"), 2);
+    EXPECT_EQ(again.GetInt("starsLevel_299"), 3);
+    EXPECT_EQ(again.GetString("lastRateUs"), "638400000000000000");
+    EXPECT_FALSE(again.HasKey("lastTimeVideo"));
+    EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Warning), 0);
+}
+
+// The child writes key "k<i % 37>" = round * 100000 + i (and a text twin every fifth write),
+// reporting each finished write on the pipe; it is killed after a random number of reports.
+[[noreturn]] void WriteUntilKilled(const fs::path& file, int round, int reportFd) {
+    Engine::SqlitePreferenceStore store(file);
+    for (int i = 0;; ++i) {
+        const int value = round * 100000 + i;
+        bool ok = store.SetInt("k" + std::to_string(i % 37), value);
+        if (i % 5 == 0) ok = ok && store.SetString("t" + std::to_string(i % 11), std::to_string(value));
+        if (!ok) _exit(3);
+        if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, AKilledWriterLosesNothingItReported) {
+    const int rounds = std::max(4, static_cast<int>(120 * QM_TEST_SCALE));
+    std::mt19937 gen(20261222);
+    std::map<std::string, int> expectInt;
+    std::map<std::string, std::string> expectText;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int killAfter = std::uniform_int_distribution<int>(1, 40)(gen);
+        const int spin = std::uniform_int_distribution<int>(0, 20000)(gen);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            WriteUntilKilled(file_, round, fds[1]);
+        }
+        close(fds[1]);
+        int last = -1;
+        int reports = 0;
+        while (reports < killAfter) {
+            int i = 0;
+            if (read(fds[0], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
+            last = i;
+            ++reports;
+        }
+        // A varying pause lands the kill at a different point of the next write.
+        volatile int sink = 0;
+        for (int s = 0; s < spin; ++s) sink = sink + s;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        ASSERT_EQ(reports, killAfter);
+
+        for (int i = 0; i <= last; ++i) {
+            const int value = round * 100000 + i;
+            expectInt["k" + std::to_string(i % 37)] = value;
+            if (i % 5 == 0) expectText["t" + std::to_string(i % 11)] = std::to_string(value);
+        }
+        // The write in flight may or may not have landed.
+        const int next = last + 1;
+        const std::string nextKey = "k" + std::to_string(next % 37);
+        const std::string nextText = "t" + std::to_string(next % 11);
+
+        Engine::SqlitePreferenceStore store(file_);
+        ASSERT_FALSE(store.IsInMemory());
+        ASSERT_TRUE(store.MovedAsideTo().empty());
+        ASSERT_EQ(log_.CountAtLeast(Engine::LogLevel::Warning), 0) << log_.Captured().front().text;
+        for (const auto& [key, value] : expectInt) {
+            const int got = store.GetInt(key, -1);
+            if (key == nextKey && got == round * 100000 + next) continue;
+            ASSERT_EQ(got, value) << key;
+        }
+        for (const auto& [key, value] : expectText) {
+            const std::string got = store.GetString(key);
+            if (next % 5 == 0 && key == nextText && got == std::to_string(round * 100000 + next)) continue;
+            ASSERT_EQ(got, value) << key;
+        }
+        // Bring the expectation in line with what landed, for the next round.
+        if (store.GetInt(nextKey, -1) == round * 100000 + next) expectInt[nextKey] = round * 100000 + next;
+        if (next % 5 == 0 && store.GetString(nextText) == std::to_string(round * 100000 + next)) {
+            expectText[nextText] = std::to_string(round * 100000 + next);
+        }
+    }
+    // Finally the file itself is sound.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+}
+
+}  // namespace
