@@ -315,7 +315,10 @@ ParseResult ScoreParser::Parse(const std::string& text, const std::string& sourc
             if (text[k] == '\n') { ++line; column = 1; } else { ++column; }
         }
         std::string what = e.what();
-        if (auto colon = what.find("error: "); colon != std::string::npos) what = what.substr(colon + 7);
+        // Keep nlohmann's reason, drop its own position prefix: ours is in editor form.
+        if (auto at = what.find("column "); at != std::string::npos) {
+            if (auto colon = what.find(": ", at); colon != std::string::npos) what = what.substr(colon + 2);
+        }
         result.error = sourceName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         return result;
     }
