@@ -1,0 +1,205 @@
+// Object lifecycle, activation, deferred destroy, Ref handles, finds and scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+class Probe : public Component {
+public:
+    explicit Probe(std::string tag) : tag_(std::move(tag)) {}
+    int updates = 0;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        ++updates;
+        Note("Update");
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* what) {
+        if (journal) journal->push_back(tag_ + ":" + what);
+    }
+    std::string tag_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> Take() {
+        auto out = log;
+        log.clear();
+        return out;
+    }
+    HeadlessHost host;
+    std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LifecycleTest, RunsAwakeEnableStartUpdateDisableDestroyInOrder) {
+    auto& go = GameObject::Create("a");
+    go.AddComponent<Probe>("a");
+    EXPECT_EQ(Take(), (Lines{"a:Awake", "a:OnEnable"}));
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"a:Start", "a:Update"}));
+    go.SetActive(false);
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"a:OnDisable"}));
+    go.SetActive(true);
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"a:OnEnable", "a:Update"}));
+    host.world().Destroy(&go);
+    EXPECT_EQ(Take(), Lines{}) << "destroy waits for the end of the frame";
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"a:OnDisable", "a:OnDestroy"})) << "an object on its way out gets no more updates";
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
+    auto& parent = GameObject::Create("p");
+    parent.SetActive(false);
+    auto& child = GameObject::Create("c", &parent.transform());
+    child.AddComponent<Probe>("c");
+    host.StepFrame();
+    EXPECT_EQ(Take(), Lines{});
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"c:Awake", "c:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, BatchAwakesAfterTheWholeTemplateIsBuilt) {
+    host.world().RegisterTemplate("Pair", [](Transform* parent) -> GameObject& {
+        auto& root = GameObject::Create("root", parent);
+        root.AddComponent<Probe>("root");
+        journal->push_back("built root");
+        auto& leaf = GameObject::Create("leaf", &root.transform());
+        leaf.AddComponent<Probe>("leaf");
+        return root;
+    });
+    host.world().Instantiate("Pair");
+    EXPECT_EQ(Take(), (Lines{"built root", "root:Awake", "root:OnEnable", "leaf:Awake", "leaf:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, RefReadsAsNoneOnceDestroyedAtEndOfFrame) {
+    auto& go = GameObject::Create("a");
+    auto& probe = go.AddComponent<Probe>("a");
+    Ref<GameObject> ref(&go);
+    Ref<Probe> probeRef(&probe);
+    host.world().Destroy(&go);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    EXPECT_TRUE(go.IsDestroying());
+    host.StepFrame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(host.world().FindObject("a"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyTakesChildrenAndDestroyingOneComponentKeepsTheObject) {
+    auto& parent = GameObject::Create("p");
+    auto& child = GameObject::Create("c", &parent.transform());
+    auto& probe = child.AddComponent<Probe>("c");
+    Ref<GameObject> childRef(&child);
+    host.world().Destroy(&probe);
+    host.StepFrame();
+    EXPECT_TRUE(childRef);
+    EXPECT_EQ(child.GetComponent<Probe>(), nullptr);
+    host.world().Destroy(&parent);
+    host.StepFrame();
+    EXPECT_FALSE(childRef);
+}
+
+TEST_F(LifecycleTest, FindsByKindNewestFirstAndByName) {
+    auto& a = GameObject::Create("first").AddComponent<Probe>("1");
+    auto& b = GameObject::Create("second").AddComponent<Probe>("2");
+    auto& hidden = GameObject::Create("third");
+    hidden.AddComponent<Probe>("3");
+    hidden.SetActive(false);
+    auto found = host.world().FindObjectsOfType<Probe>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], &b);
+    EXPECT_EQ(found[1], &a);
+    EXPECT_EQ(host.world().FindObjectsOfType<Probe>(true).size(), 3u);
+    EXPECT_EQ(GameObject::Find("second"), &b.gameObject());
+    EXPECT_EQ(GameObject::Find("third"), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
+    host.world().RegisterScene("One", [](Scene&) { GameObject::Create("inOne").AddComponent<Probe>("one"); });
+    host.world().RegisterScene("Two", [](Scene&) { GameObject::Create("inTwo").AddComponent<Probe>("two"); });
+    auto& keeper = GameObject::Create("keeper");
+    keeper.DontDestroyOnLoad();
+    auto& kept = GameObject::Create("keptChild", &keeper.transform());
+    ASSERT_TRUE(host.world().LoadScene("One"));
+    EXPECT_EQ(GameObject::Find("inOne"), nullptr) << "loads happen at the end of the frame";
+    host.StepFrame();
+    Take();
+    ASSERT_NE(GameObject::Find("inOne"), nullptr);
+    EXPECT_EQ(host.world().activeScene().name(), "One");
+    host.world().LoadScene("Two");
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+    EXPECT_EQ(GameObject::Find("inOne"), nullptr);
+    EXPECT_EQ(GameObject::Find("keeper"), &keeper);
+    EXPECT_EQ(GameObject::Find("keptChild"), &kept);
+    EXPECT_FALSE(host.world().LoadScene("Nowhere"));
+}
+
+TEST_F(LifecycleTest, BackgroundLoadReportsProgressAndWaitsForActivation) {
+    host.world().RegisterScene("Slow", [](Scene&) { GameObject::Create("slow"); }, 4);
+    auto op = host.world().LoadSceneAsync("Slow");
+    op->allowSceneActivation = false;
+    std::vector<float> progress;
+    for (int i = 0; i < 6; ++i) {
+        host.StepFrame();
+        progress.push_back(op->progress);
+    }
+    EXPECT_FLOAT_EQ(progress[0], 0.225f);
+    EXPECT_FLOAT_EQ(progress[5], 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(GameObject::Find("slow"), nullptr);
+    op->allowSceneActivation = true;
+    host.StepFrame();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.f);
+    EXPECT_NE(GameObject::Find("slow"), nullptr);
+}
+
+TEST_F(LifecycleTest, ReparentingUnderASurvivorSurvivesTheLoad) {
+    host.world().RegisterScene("S", [](Scene&) {});
+    auto& pool = GameObject::Create("pool");
+    pool.DontDestroyOnLoad();
+    auto& board = GameObject::Create("board");
+    auto& block = GameObject::Create("block", &board.transform());
+    block.transform().SetParent(&pool.transform());
+    host.world().LoadScene("S");
+    host.StepFrame();
+    EXPECT_EQ(GameObject::Find("board"), nullptr);
+    EXPECT_EQ(GameObject::Find("block"), &block);
+}
+
+TEST_F(LifecycleTest, WorldPositionComposesParentScale) {
+    auto& parent = GameObject::Create("p");
+    parent.transform().localPosition = {1, 2, 0};
+    parent.transform().localScale = {0.5f, 0.5f, 1};
+    auto& child = GameObject::Create("c", &parent.transform());
+    child.transform().localPosition = {2, 4, 0};
+    EXPECT_EQ(child.transform().position(), (Vec3{2, 4, 0}));
+    child.transform().SetPosition({0, 0, 0});
+    EXPECT_EQ(child.transform().localPosition, (Vec3{-2, -4, 0}));
+}
+
+}  // namespace
