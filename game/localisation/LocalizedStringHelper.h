@@ -34,7 +34,8 @@ public:
     std::optional<std::string> Find(std::string_view key) const;
 
     // The text with each "{0}" replaced by `parameter` and each doubled brace made single, as a
-    // label with a parameter shows it. Any other brace is kept as written, with a warning.
+    // label with a parameter shows it (a label whose parameter is empty shows its text as it is,
+    // without this). Any other brace is kept as written, with a warning.
     static std::string Format(std::string_view text, std::string_view parameter);
 
     // Which table is in use (a resource name), or empty when none could be loaded.
