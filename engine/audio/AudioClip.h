@@ -1,0 +1,45 @@
+// A loaded sound: its resource name, its length, and the mixer's handle to its samples. Clips are
+// shared between the sources that play them; the mixer that loaded a clip owns its samples.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Resources;
+
+class AudioClip {
+public:
+    // Used when a clip's file is missing or unreadable, so that timing code (ducks that wait for a
+    // jingle) still has a length to work with.
+    static constexpr float DefaultLength = 1.0f;
+
+    AudioClip(std::string name, float length, long long handle = 0)
+        : name_(std::move(name)), length_(length), handle_(handle) {}
+
+    // "Sounds/Click": the resource name without extension.
+    const std::string& name() const { return name_; }
+    // Seconds.
+    float length() const { return length_; }
+    // The loading mixer's handle; 0 when the clip has no samples (missing file, silent mixer).
+    long long handle() const { return handle_; }
+
+    // Loads through the current runtime's mixer; without one, the length comes from the file's
+    // WAV header (or DefaultLength, with a warning) and the clip has no samples.
+    static std::shared_ptr<AudioClip> Load(std::string_view name);
+
+    // The file of a clip name: "Sounds/Click" -> "Sounds/Click.wav".
+    static std::string FileName(std::string_view name);
+    // The clip's length from its WAV header under `resources`; DefaultLength and a warning naming
+    // the clip when the name is refused or the file is missing or not a WAV.
+    static float LengthOf(const Resources& resources, std::string_view name);
+
+private:
+    std::string name_;
+    float length_;
+    long long handle_;
+};
+
+}  // namespace Engine
