@@ -57,24 +57,38 @@ std::string ReadString(JNIEnv* env, jstring text) {
     return Utf16ToUtf8(buffer);
 }
 
-// The pending exception's toString, with the exception cleared; never leaves one pending.
+// toString of a throwable and of up to two causes; clears whatever describing it throws.
 std::string DescribeThrowable(JNIEnv* env, jthrowable error) {
-    const std::string unknown = "an exception that could not be described";
-    jclass cls = env->GetObjectClass(error);
-    jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
-    if (env->ExceptionCheck() || toString == nullptr) {
-        env->ExceptionClear();
-        return unknown;
+    std::string text;
+    jthrowable current = error;
+    for (int depth = 0; depth < 3 && current != nullptr; ++depth) {
+        jclass cls = env->GetObjectClass(current);
+        jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
+        jmethodID getCause = env->GetMethodID(cls, "getCause", "()Ljava/lang/Throwable;");
+        if (env->ExceptionCheck() || toString == nullptr || getCause == nullptr) {
+            env->ExceptionClear();
+            return text.empty() ? "an exception that could not be described" : text;
+        }
+        auto line = static_cast<jstring>(env->CallObjectMethod(current, toString));
+        if (env->ExceptionCheck() || line == nullptr) {
+            env->ExceptionClear();
+            return text.empty() ? "an exception that could not be described" : text;
+        }
+        if (depth > 0) text += ", caused by ";
+        text += ReadString(env, line);
+        auto cause = static_cast<jthrowable>(env->CallObjectMethod(current, getCause));
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            cause = nullptr;
+        }
+        const bool selfCaused = cause != nullptr && env->IsSameObject(cause, current);
+        env->DeleteLocalRef(line);
+        env->DeleteLocalRef(cls);
+        if (current != error) env->DeleteLocalRef(current);
+        current = selfCaused ? nullptr : cause;
     }
-    auto text = static_cast<jstring>(env->CallObjectMethod(error, toString));
-    if (env->ExceptionCheck() || text == nullptr) {
-        env->ExceptionClear();
-        return unknown;
-    }
-    std::string result = ReadString(env, text);
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    return result;
+    if (current != nullptr && current != error) env->DeleteLocalRef(current);
+    return text;
 }
 
 // True, after logging and clearing it, when a Java exception is pending.
