@@ -22,6 +22,12 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
     return {(s.x - pixelWidth() / 2) / ppu + c.x, (s.y - pixelHeight() / 2) / ppu + c.y, 0};
 }
 
+Rect Camera::WorldToScreenRect(Rect w) const {
+    const Vec2 a = WorldToScreenPoint({w.x, w.y, 0});
+    const float ppu = PixelsPerUnit();
+    return {a.x, a.y, w.width * ppu, w.height * ppu};
+}
+
 Camera* Camera::main() {
     for (Camera* cam : CurrentWorld().FindObjectsOfType<Camera>())
         if (cam->isMain && cam->enabled()) return cam;

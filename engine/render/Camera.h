@@ -18,6 +18,8 @@ public:
     float pixelWidth() const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
+    // A world rectangle in screen pixels (lower-left origin).
+    Rect WorldToScreenRect(Rect world) const;
     // Pixels per world unit on the current screen.
     float PixelsPerUnit() const;
 
