@@ -229,6 +229,7 @@ std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<vo
       if (s.aborted || s.minMoves != spec.moves) continue;
       Candidate c = MakeCandidate(b, s, DescribeShape(b));
       c.attempt = attempt;
+      c.seed = spec.seed;
       std::lock_guard<std::mutex> guard(lock);
       if (seen.insert(BoardIdentity(b)).second) ++unique;
       found.emplace(attempt, std::move(c));

@@ -54,6 +54,7 @@ struct Candidate {
   SolveResult solve;
   Features features;
   std::string shape;
+  std::uint64_t seed = 0;
   std::uint64_t attempt = 0;
 };
 
