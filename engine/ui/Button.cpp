@@ -1,0 +1,12 @@
+#include "engine/ui/Button.h"
+
+namespace Engine {
+
+void Button::Press() {
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+}  // namespace Engine

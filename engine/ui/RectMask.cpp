@@ -1,0 +1,13 @@
+#include "engine/ui/RectMask.h"
+
+#include "engine/core/GameObject.h"
+
+namespace Engine {
+
+bool RectMask::ClipRect(Rect& canvasRect) const {
+    if (!transform().IsRect()) return false;
+    canvasRect = gameObject().rectTransform().CanvasRect();
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,136 @@
+// Line breaking and alignment of labels.
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TextMeasurer.h"
+
+namespace Engine {
+
+namespace {
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// Cuts a word that is wider than the line into pieces that fit, at character boundaries.
+void BreakWord(const std::string& word, float width, float size, const TextMeasurer& m, std::vector<std::string>& lines,
+               std::string& line) {
+    std::size_t i = 0;
+    while (i < word.size()) {
+        std::size_t next = i + 1;
+        while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+        const std::string ch = word.substr(i, next - i);
+        if (!line.empty() && m.Width(line + ch, size) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += ch;
+        i = next;
+    }
+}
+}  // namespace
+
+const TextMeasurer& Text::measurer() const {
+    if (Canvas* c = canvas()) return c->eventSystem().textMeasurer();
+    return ApproximateTextMeasurer::Shared();
+}
+
+std::vector<std::string> Text::BreakLines(float width) const {
+    const TextMeasurer& m = measurer();
+    const float size = static_cast<float>(fontSize);
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : Split(text, '\n')) {
+        if (width <= 0 || m.Width(paragraph, size) <= width) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        std::string line;
+        for (const std::string& word : Split(paragraph, ' ')) {
+            if (word.empty()) continue;
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (m.Width(candidate, size) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+            if (m.Width(word, size) <= width)
+                line = word;
+            else
+                BreakWord(word, width, size, m, lines, line);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Vec2 Text::PreferredSize() const {
+    const TextMeasurer& m = measurer();
+    const float size = static_cast<float>(fontSize);
+    float w = 0;
+    const auto lines = BreakLines(0);
+    for (const auto& l : lines) w = std::max(w, m.Width(l, size));
+    return {w, static_cast<float>(lines.size()) * m.LineHeight(size) * lineSpacing};
+}
+
+std::vector<TextLine> Text::Layout() const {
+    std::vector<TextLine> out;
+    if (text.empty() || !transform().IsRect()) return out;
+    const TextMeasurer& m = measurer();
+    const float size = static_cast<float>(fontSize);
+    const Rect r = rectTransform().rect();
+    auto lines = BreakLines(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
+    const float lh = m.LineHeight(size) * lineSpacing;
+    if (verticalOverflow == VerticalWrapMode::Truncate && lh > 0) {
+        // The first line always shows: a label a little too short for its font must not vanish
+        // when the real font's line height differs from the design's.
+        const auto fit = static_cast<std::size_t>(std::max(1.f, std::floor(r.height / lh + 1e-4f)));
+        if (lines.size() > fit) lines.resize(fit);
+    }
+    const float total = lh * static_cast<float>(lines.size());
+    const int a = static_cast<int>(alignment);
+    const int row = a / 3, col = a % 3;  // row 0 upper, 1 middle, 2 lower; col 0 left, 1 centre, 2 right
+    const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height * 0.5f + total * 0.5f : r.y + total;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float w = m.Width(lines[i], size);
+        const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+        out.push_back({lines[i], {x, top - lh * static_cast<float>(i + 1), w, lh}});
+    }
+    return out;
+}
+
+void Text::AddDrawItems(std::vector<UiDrawItem>& out) const {
+    Canvas* c = canvas();
+    if (c == nullptr) return;
+    const Rect r = rectTransform().rect();
+    const Rect cr = rectTransform().CanvasRect();
+    const float sx = r.width != 0 ? cr.width / r.width : 1;
+    const float sy = r.height != 0 ? cr.height / r.height : 1;
+    const UiDrawItem base = BaseItem(UiDrawKind::Text);
+    for (const TextLine& line : Layout()) {
+        if (line.text.empty()) continue;
+        UiDrawItem item = base;
+        const Rect inCanvas = {cr.x + (line.box.x - r.x) * sx, cr.y + (line.box.y - r.y) * sy, line.box.width * sx,
+                               line.box.height * sy};
+        item.rect = c->CanvasToScreen(inCanvas);
+        item.text = line.text;
+        item.font = font;
+        item.fontPixelSize = static_cast<float>(fontSize) * sy * c->ScaleFactor();
+        out.push_back(std::move(item));
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,15 @@
+// The UI part of a frame for renderers: every visible graphic of every active canvas, canvases
+// behind the world first, then by sorting order, each in hierarchy order.
+#pragma once
+
+#include <vector>
+
+#include "engine/ui/UiDrawItem.h"
+
+namespace Engine {
+
+class World;
+
+std::vector<UiDrawItem> CollectUiDrawList(World& world);
+
+}  // namespace Engine
