@@ -26,10 +26,11 @@ protected:
         log.StartCapture();
         runtime.log = &log;
         scoped.emplace(runtime);
-        QmTest::ClearJavaCallLog();
-        QmTest::TakeJvmComplaints();
+        // Finding the class runs its static initialiser, which records a call of its own.
         probe = bridge.FindClass("qmtest.Probe");
         ASSERT_TRUE(probe);
+        QmTest::ClearJavaCallLog();
+        QmTest::TakeJvmComplaints();
     }
 
     void TearDown() override {
