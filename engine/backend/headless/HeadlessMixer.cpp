@@ -115,8 +115,8 @@ std::vector<std::string> HeadlessMixer::TakePlayedEffects() {
 std::string HeadlessMixer::AudibleLoop() const {
     const Voice* best = nullptr;
     for (const auto& [id, v] : voices_) {
-        if (v.mute || v.volume <= 0 || !IsPlaying(id)) continue;
-        if (best == nullptr || (v.loop && !best->loop) || (v.loop == best->loop && v.volume > best->volume)) best = &v;
+        if (!v.loop || v.mute || v.volume <= 0 || !IsPlaying(id)) continue;
+        if (best == nullptr || v.volume > best->volume) best = &v;
     }
     return best != nullptr ? best->clip : std::string();
 }

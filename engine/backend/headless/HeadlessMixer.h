@@ -59,8 +59,8 @@ public:
     // Names of the one-shot (not looping) clips started since the previous call, in order; muted
     // ones included, since a muted effect plays silently. For the scenario dumps.
     std::vector<std::string> TakePlayedEffects();
-    // The clip of the loudest voice that is heard now (playing, unmuted, volume above 0; looping
-    // voices first), empty when nothing is heard.
+    // The clip of the loudest looping voice heard now (playing, unmuted, volume above 0; the
+    // earliest started on a tie), empty when no music is heard.
     std::string AudibleLoop() const;
 
     const std::vector<Event>& events() const { return events_; }
