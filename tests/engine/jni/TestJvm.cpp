@@ -8,6 +8,10 @@
 
 #include "engine/backend/jni/JniText.h"
 
+// The JVM lives until the process ends and keeps its own allocations to the last; under the
+// leak checker those are not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\n"; }
+
 namespace QmTest {
 
 namespace {
