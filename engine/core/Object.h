@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Engine {
 
@@ -44,13 +45,20 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : handle_(object ? object->Handle() : nullptr) {}
+    Ref(T* object) : handle_(object ? HandleOf(object) : nullptr) {}
     template <class U>
     Ref(const Ref<U>& other) : handle_(other.RawHandle()) {
         static_assert(std::is_convertible_v<U*, T*>);
     }
 
-    T* Get() const { return handle_ && handle_->object ? static_cast<T*>(handle_->object) : nullptr; }
+    T* Get() const {
+        if (!handle_ || handle_->object == nullptr) return nullptr;
+        // Interfaces that are not objects themselves are reached by a cross-cast.
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<T*>(handle_->object);
+        else
+            return dynamic_cast<T*>(handle_->object);
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -61,6 +69,14 @@ public:
     const std::shared_ptr<ObjectHandle>& RawHandle() const { return handle_; }
 
 private:
+    static std::shared_ptr<ObjectHandle> HandleOf(T* object) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return object->Handle();
+        } else {
+            auto* o = dynamic_cast<Object*>(object);
+            return o ? o->Handle() : nullptr;
+        }
+    }
     std::shared_ptr<ObjectHandle> handle_;
 };
 

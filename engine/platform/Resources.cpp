@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -30,10 +29,14 @@ bool IsRegularFile(const fs::path& path) {
 }
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    if (in.gcount() != size) return std::nullopt;
     return text;
 }
 
@@ -95,6 +98,7 @@ bool Refused(std::string_view name) {
 
 std::optional<std::string> Resources::LoadText(std::string_view name) const {
     if (Refused(name)) return std::nullopt;
+    if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
     const std::string base(name);
     for (const char* ext : {".json", ".txt", ""}) {
         const fs::path path = root_ / (base + ext);

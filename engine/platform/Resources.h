@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,13 @@ public:
     // Empty when acceptable, else the reason (absolute, "..", backslash, NUL, empty).
     static std::string Validate(std::string_view name);
 
+    // A text that replaces the built-in one of this name (scenario scripts bring their own
+    // levels this way).
+    void OverrideText(std::string name, std::string text) { overrides_[std::move(name)] = std::move(text); }
+
 private:
     std::filesystem::path root_;
+    std::map<std::string, std::string, std::less<>> overrides_;
 };
 
 }  // namespace Engine

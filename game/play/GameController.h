@@ -1,2 +1,167 @@
-// The game screen's controller; for now only its static state that outlives the scene.
-class GameController { public: static inline int numberLevel = 1; static inline bool isInputAll = true; };
+// The game screen's controller: owns the board grid and the level model of the level being
+// played, the play counters and the screen's dialogs. One class; its operations live in the
+// folder of the subsystem they belong to (board/ for the grid, rules and settle loop, play/ for
+// the level start, hints, level end and dialogs).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/board/Block.h"
+#include "game/board/Parcer.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+class RectTransform;
+class Image;
+}  // namespace Engine
+
+class LoadingController;
+class BackgroundEffectsController;
+class UIGameView;
+class UIWin;
+class UILose;
+class UIRateUs;
+class UISettings;
+class UIBuyHint;
+class AnimationHeart;
+
+// The board grid: blocks indexed [x][y], width size.x + 2 * countLR, height size.y.
+class BlockGrid {
+public:
+    BlockGrid() = default;
+    BlockGrid(int width, int height) : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return cells_.empty(); }
+    Block*& at(int x, int y) { return cells_[static_cast<std::size_t>(x * height_ + y)]; }
+    Block* at(int x, int y) const { return cells_[static_cast<std::size_t>(x * height_ + y)]; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Block*> cells_;
+};
+
+class GameController : public Engine::Component {
+public:
+    enum class EBackType { Jungle = 0, Antarctica = 1, Wilderness = 2 };
+
+    // Process-wide state that outlives the screen.
+    static inline Engine::Ref<GameController> instance;
+    static inline int numberLevel = 1;
+    static inline bool isInputAll = true;
+    static inline EBackType typeBackground = EBackType::Jungle;
+
+    // Scene data.
+    Engine::Ref<LoadingController> loadingController;
+    Engine::Ref<BackgroundEffectsController> backgroundEffectsController;
+    std::vector<Engine::Sprite> spritesBlocks;
+    Engine::Ref<Engine::Image> imageBackground;
+    Engine::Transform* gridObjects = nullptr;
+    Engine::Ref<UIGameView> gameView;
+    Engine::Ref<Engine::GameObject> buyHint;
+    Engine::Ref<Engine::GameObject> buttonRestartWin;
+    Engine::Ref<UIWin> uiWin;
+    Engine::Ref<UILose> uiLose;
+    Engine::Ref<UIRateUs> uiRateUs;
+    Engine::Ref<UISettings> uiSettings;
+    Engine::Ref<UIBuyHint> uiBuyHint;
+    Engine::Ref<Engine::GameObject> uiWinPanel, uiLosePanel, uiRateUsPanel, uiSettingsPanel;
+    Engine::Ref<Engine::GameObject> uiTutorialHint;
+    Engine::Ref<AnimationHeart> uiTutorialHintAnimation;
+
+    // Board layout (world units and pixels at 100 per unit).
+    static constexpr float defaultOffsetObjects = -0.775f;
+    float offsetObjects = defaultOffsetObjects;
+    static constexpr float sizeRow = 273;
+    static constexpr float pixelPerUnit = 100;
+    static constexpr float posBlocks = -2.7f;
+    static constexpr float placeBlocks = 0.65f;
+
+    BlockGrid arrayObjects;
+    int maxSorting = 0;
+    int currentMove = 0;
+    std::shared_ptr<const Parcer::ModelJson> modelLevel;
+    int countLR = 1;
+    Engine::Ref<Engine::GameObject> finger;
+    bool isNeedHint = true;
+    int countByHint = 0;
+    int countRestarting = 0;
+    int needRestartingForHint = -1;
+    int needTutorialHint = 3;
+    int maxVideoDays = 2147483647;
+    bool isRateUs = false;
+    bool isHintRestart = false;
+    bool blockPause = false;
+
+    GameController();
+
+    // ---- level start (play/GameScreenStart.cpp)
+    void Init();
+    void OnGameStarted();
+    void InputOn();
+
+    // ---- board grid, layout and pool (board/BoardGrid.cpp)
+    void CreateBlocks(const Parcer::ModelJson& modelLevel, bool isRestart);
+    void ResetLevel();
+    void ReturnBlocks();
+    void VerticalSorting();
+    void HorizontalSorting();
+    float CellPitch() const { return offsetObjects + sizeRow / pixelPerUnit; }
+
+    // ---- move rules (board/MoveRules.cpp)
+    void OnStartCalc(Block* curBlock, int nextX, int nextY);
+    bool isValidate(int i, int j) const;
+    bool SwitchBlocks(Block* blockStart, Block* blockEnd);
+    bool Calculate();
+    bool DeleteObjects();
+    bool isAngry(int i, int j) const;
+
+    // ---- settle loop (board/SettleLoop.cpp)
+    Engine::Routine AnimationMove();
+    // Starts the settle loop unless one is already running: a move made while a loop runs (the
+    // pause dialog's continue turns input on early) must not start a second loop beside it.
+    void StartSettleLoop();
+    // Stops every routine on the controller, the settle loop included.
+    void StopSettleLoop();
+    bool isSettling() const { return settling_; }
+    // No settle loop runs and no block of the grid is animating or vanishing.
+    bool IsBoardStill() const;
+
+    // ---- hints and tutorial (play/Hints.cpp)
+    void ShowHint();
+    void Tutorial();
+    void AnimationFinger();
+    void HideHint();
+    static std::pair<int, int> GetDirection(const std::string& type);
+
+    // ---- level end (play/LevelEnd.cpp)
+    bool IsWin();
+    bool IsLose();
+    // Every cell of the grid, border columns included, is empty.
+    bool IsBoardClear() const;
+
+    // ---- the HUD and dialogs as the board sees them (play/GameScreenHud.cpp)
+    void UpdateMovesView();
+    void UpdateStarsView();
+    void ResetStarsView();
+    void HideDialogsForReset();
+
+    // Runs of the settle loop started so far (each cascade step is one).
+    int settleRuns() const { return settleRun_; }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool settling_ = false;
+    int settleRun_ = 0;
+};

@@ -1,0 +1,197 @@
+#include "game/board/Block.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
+#include "game/board/ElementNames.h"
+#include "game/play/GameController.h"
+
+using namespace Engine;
+
+namespace {
+const char* const kTriggers[] = {"idle", "rebel", "fall", "action", "delete"};
+
+// Empty cells have no controller; their triggers go nowhere and need no warning.
+void Trigger(const Ref<Animator>& animator, const char* name) {
+    if (animator && animator->hasController()) animator->SetTrigger(name);
+}
+}  // namespace
+
+Block::Block() {
+    DefineMethod("IdleAnimation", [this] { IdleAnimation(); });
+    DefineMethod("ActionAnimation", [this] { ActionAnimation(); });
+    DefineMethod("AfterDeleteAnimation", [this] { AfterDeleteAnimation(); });
+    DefineMethod("CallbackRebel", [this] { CallbackRebel(); });
+    DefineMethod("CallbackAction", [this] { CallbackAction(); });
+}
+
+Block::EBlockType Block::TypeFromName(std::string_view name) {
+    auto value = ParseElementName(name);
+    return value ? static_cast<EBlockType>(*value) : EBlockType::Empty;
+}
+
+const char* Block::TypeName(EBlockType t) {
+    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock", "Empty"};
+    return names[static_cast<int>(t)];
+}
+
+bool Block::InputAllowed() const { return GameController::isInputAll && isInput; }
+
+std::pair<int, int> Block::DirectionOf(Vec2 d) {
+    if (std::abs(d.x) < 0.02f && std::abs(d.y) < 0.02f) return {0, 0};
+    if (std::abs(d.x) > std::abs(d.y)) return {d.x > 0 ? 1 : -1, 0};
+    return {0, d.y > 0 ? 1 : -1};
+}
+
+void Block::OnPointerDown(const PointerEventData& data) {
+    if (!InputAllowed()) return;
+    startPosMouse = data.position;
+    endPosMouse = data.position;
+    nextPosX = 0;
+    nextPosY = 0;
+}
+
+void Block::OnDrag(const PointerEventData& data) {
+    if (!InputAllowed()) return;
+    curMousePos = data.position;
+    endPosMouse = data.position - startPosMouse;
+    auto [dx, dy] = DirectionOf(endPosMouse);
+    nextPosX = dx;
+    nextPosY = dy;
+}
+
+void Block::OnPointerUp(const PointerEventData&) {
+    if (!InputAllowed() || OnStartCalc.empty()) return;
+    if (transform().localPosition.y == toPos.y)
+        if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();
+    OnStartCalc.Invoke(this, nextPosX, nextPosY);
+}
+
+void Block::AnimationMove() {
+    if (type == EBlockType::Empty) {
+        transform().localPosition = {toPos.x, toPos.y, 0};
+        isAnimation = false;
+        return;
+    }
+    const Vec3 target{toPos.x, toPos.y, 0};
+    const float d = std::min(maxFallAnimationTime, Distance(transform().localPosition, target) / fallAnimationSpeed);
+    const bool falling = isFall;
+    if (falling) {
+        ResetAllTriggers();
+        Trigger(animator, "fall");
+        StartCoroutine(WaitBounce(d));
+    }
+    auto tween = Tweens::LocalMove(transform(), target, falling ? d : animationSwipe);
+    if (falling)
+        tween->SetDelay(0.3f).SetEase(Ease::OutCubic);
+    else
+        tween->SetEase(Ease::Linear);
+    Ref<Block> self(this);
+    tween->OnComplete([self, falling] {
+        Block* b = self.Get();
+        if (b == nullptr) return;
+        if (GameController* gc = GameController::instance.Get()) gc->VerticalSorting();
+        if (!falling) b->isAnimation = false;
+    });
+}
+
+Routine Block::WaitBounce(float fallAnimationDuration) {
+    co_await WaitForSeconds{fallAnimationDuration + 0.2f};
+    if (animator) animator->SetEnabled(false);
+    Ref<Block> self(this);
+    Tweens::Scale(transform(), Vec3{1.25f, 0.85f, 1}, 0.1f)->OnComplete([self] {
+        Block* b = self.Get();
+        if (b == nullptr) return;
+        Tweens::Scale(b->transform(), Vec3{1, 1, 1}, 0.1f)->OnComplete([self] {
+            Block* bb = self.Get();
+            if (bb == nullptr) return;
+            if (bb->animator) {
+                bb->animator->SetEnabled(true);
+                Trigger(bb->animator, "idle");
+            }
+            bb->isAnimation = false;
+        });
+    });
+}
+
+void Block::ResetAllTriggers() {
+    if (type == EBlockType::Empty || !animator || !animator->hasController()) return;
+    for (const char* t : kTriggers) animator->ResetTrigger(t);
+}
+
+void Block::DeleteObject() {
+    StopAllCoroutines();
+    CancelInvoke();
+    if (animator && animator->hasController()) {
+        ResetAllTriggers();
+        animator->Play("Delete");
+    } else {
+        // Without a vanish to wait for, the block becomes empty at once, or the settle loop
+        // would wait for ever.
+        AfterDeleteAnimation();
+    }
+}
+
+void Block::AfterDeleteAnimation() {
+    ClearAnimator();
+    type = EBlockType::Empty;
+    if (sr) sr->Clear();
+    isDelete = false;
+    transform().localScale = Vec3::One();
+}
+
+void Block::ClearAnimator() {
+    if (animator) animator->ClearController();
+}
+
+void Block::SetAnimator() {
+    if (!animator) return;
+    const auto i = static_cast<std::size_t>(type);
+    if (i < animatorsBlock.size() && animatorsBlock[i])
+        animator->SetController(animatorsBlock[i]);
+    else
+        animator->ClearController();
+}
+
+void Block::RebelAnimation() {
+    if (!isRebel) return;
+    isRebel = false;
+    if (isDelete) return;
+    ResetAllTriggers();
+    Trigger(animator, "rebel");
+}
+
+void Block::StartIdle() {
+    if (animator && animator->hasController()) Invoke("IdleAnimation", Random::Shared().Range(0.f, 0.5f));
+}
+
+void Block::IdleAnimation() {
+    if (isDelete) return;
+    ResetAllTriggers();
+    Trigger(animator, "idle");
+}
+
+void Block::InvokeActionAnim() {
+    if (!animator || !animator->hasController()) return;
+    actionTime = Random::Shared().Range(minActionTime, maxActionTime);
+    Invoke("ActionAnimation", actionTime);
+}
+
+void Block::ActionAnimation() {
+    int c = 1;
+    if (GameController* gc = GameController::instance.Get(); gc != nullptr && gc->isAngry(x, y))
+        c = Random::Shared().Range(0, 3);
+    if (!isDelete) {
+        ResetAllTriggers();
+        Trigger(animator, c == 0 ? "rebel" : "action");
+    }
+    const float r = Random::Shared().Range(minActionTime, maxActionTime);
+    Invoke("ActionAnimation", r + actionTime);
+    actionTime = r;
+}
+
+void Block::CallbackRebel() { IdleAnimation(); }
+void Block::CallbackAction() { IdleAnimation(); }

@@ -1,0 +1,62 @@
+// Hints and tutorial levels: the finger that shows the next move of the reference solution, and
+// the tutorial's restriction of input to that move.
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/play/GameController.h"
+
+using namespace Engine;
+
+std::pair<int, int> GameController::GetDirection(const std::string& type) {
+    if (type == "left") return {-1, 0};
+    if (type == "right") return {1, 0};
+    if (type == "up") return {0, 1};
+    if (type == "down") return {0, -1};
+    return {0, 0};
+}
+
+void GameController::ShowHint() {
+    if (modelLevel && currentMove < static_cast<int>(modelLevel->solutions.size())) AnimationFinger();
+}
+
+void GameController::Tutorial() {
+    if (!modelLevel || currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
+    const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
+    for (int yy = 0; yy < arrayObjects.height(); ++yy)
+        for (int xx = 0; xx < arrayObjects.width(); ++xx)
+            if (Block* b = arrayObjects.at(xx, yy)) b->isInput = xx == countLR + s.x && yy == s.y;
+    ShowHint();
+}
+
+void GameController::AnimationFinger() {
+    HideHint();
+    GameObject* f = finger.Get();
+    if (f == nullptr || !modelLevel || currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
+    const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
+    auto [dx, dy] = GetDirection(s.direction);
+    const int fromX = countLR + s.x, fromY = s.y;
+    if (!isValidate(fromX, fromY)) return;
+    const Block* from = arrayObjects.at(fromX, fromY);
+    const Block* to = isValidate(fromX + dx, fromY + dy) ? arrayObjects.at(fromX + dx, fromY + dy) : from;
+    if (from == nullptr || to == nullptr) return;
+    f->transform().localPosition = from->transform().localPosition;
+    auto* fsr = f->GetComponent<SpriteRenderer>();
+    if (fsr != nullptr) fsr->color = Color::White();
+    f->SetActive(true);
+    Ref<GameController> self(this);
+    Tweens::LocalMove(f->transform(), to->transform().localPosition, 1.f)->OnComplete([self] {
+        if (GameController* gc = self.Get()) gc->Invoke("AnimationFinger", 1.5f);
+    });
+    if (fsr != nullptr)
+        Tweens::Float(fsr, [fsr] { return fsr->color.a; }, [fsr](const float& a) { fsr->color.a = a; }, 0.f, 1.f)->SetDelay(1.f);
+}
+
+void GameController::HideHint() {
+    CancelInvoke("AnimationFinger");
+    GameObject* f = finger.Get();
+    if (f == nullptr) return;
+    Tweens::Kill(f);
+    if (auto* fsr = f->GetComponent<SpriteRenderer>()) Tweens::Kill(fsr);
+    f->SetActive(false);
+}

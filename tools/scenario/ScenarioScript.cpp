@@ -1,0 +1,223 @@
+#include "tools/scenario/ScenarioScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Resources.h"
+
+namespace Quillmoor::Scenario {
+
+namespace {
+
+using json = nlohmann::json;
+
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool ParseStep(const json& s, Step& step, std::string& why) {
+    if (!s.is_object() || s.empty()) {
+        why = "a step must be an object with one action";
+        return false;
+    }
+    if (auto it = s.find("swipe"); it != s.end()) {
+        const json& a = *it;
+        if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() || !a[2].is_string()) {
+            why = "swipe needs [x, y, \"left\"|\"right\"|\"up\"|\"down\"]";
+            return false;
+        }
+        step.kind = Step::Kind::Swipe;
+        step.x = a[0].get<int>();
+        step.y = a[1].get<int>();
+        step.direction = a[2].get<std::string>();
+        if (step.direction == "left") step.dx = -1;
+        else if (step.direction == "right") step.dx = 1;
+        else if (step.direction == "up") step.dy = 1;
+        else if (step.direction == "down") step.dy = -1;
+        else {
+            why = "unknown swipe direction \"" + step.direction + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (auto it = s.find("still"); it != s.end()) {
+        if (!it->is_boolean() || !it->get<bool>()) {
+            why = "still must be true";
+            return false;
+        }
+        step.kind = Step::Kind::Still;
+        return true;
+    }
+    if (auto it = s.find("wait"); it != s.end()) {
+        if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 3600) {
+            why = "wait needs a number of seconds from 0 to 3600";
+            return false;
+        }
+        step.kind = Step::Kind::Wait;
+        step.seconds = it->get<double>();
+        return true;
+    }
+    if (auto it = s.find("click"); it != s.end()) {
+        if (!it->is_string() || it->get<std::string>().empty()) {
+            why = "click needs an object name";
+            return false;
+        }
+        step.kind = Step::Kind::Click;
+        step.name = it->get<std::string>();
+        return true;
+    }
+    if (auto it = s.find("back"); it != s.end()) {
+        if (!it->is_boolean() || !it->get<bool>()) {
+            why = "back must be true";
+            return false;
+        }
+        step.kind = Step::Kind::Back;
+        return true;
+    }
+    if (auto it = s.find("dump"); it != s.end()) {
+        if (!it->is_string()) {
+            why = "dump needs a label";
+            return false;
+        }
+        step.kind = Step::Kind::Dump;
+        step.name = it->get<std::string>();
+        return true;
+    }
+    why = "unknown step " + s.begin().key();
+    return false;
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "script: not a JSON object";
+        return std::nullopt;
+    }
+    Script script;
+    if (auto it = j.find("seed"); it != j.end()) {
+        if (!it->is_number_unsigned() && !(it->is_number_integer() && it->get<long long>() >= 0)) {
+            error = "seed: must be a whole number of 0 or more";
+            return std::nullopt;
+        }
+        script.seed = it->get<std::uint64_t>();
+    }
+    if (auto it = j.find("prefs"); it != j.end()) {
+        if (!it->is_object()) {
+            error = "prefs: must be an object";
+            return std::nullopt;
+        }
+        for (auto& [key, value] : it->items()) {
+            if (value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX)
+                script.prefs.emplace_back(key, value.get<int>());
+            else if (value.is_string())
+                script.prefs.emplace_back(key, value.get<std::string>());
+            else {
+                error = "prefs." + key + ": must be an integer or a string";
+                return std::nullopt;
+            }
+        }
+    }
+    if (auto it = j.find("levels"); it != j.end()) {
+        if (!it->is_object()) {
+            error = "levels: must be an object";
+            return std::nullopt;
+        }
+        for (auto& [key, value] : it->items()) {
+            int number = 0;
+            try {
+                std::size_t used = 0;
+                number = std::stoi(key, &used);
+                if (used != key.size()) throw std::invalid_argument(key);
+            } catch (...) {
+                error = "levels." + key + ": not a level number";
+                return std::nullopt;
+            }
+            if (!value.is_string()) {
+                error = "levels." + key + ": must be a file path";
+                return std::nullopt;
+            }
+            std::string content;
+            const std::filesystem::path path = baseDir / value.get<std::string>();
+            if (!ReadFile(path, content)) {
+                error = "levels." + key + ": cannot read " + path.string();
+                return std::nullopt;
+            }
+            script.levels[number] = std::move(content);
+        }
+    }
+    if (auto it = j.find("start"); it != j.end()) {
+        if (!it->is_object()) {
+            error = "start: must be an object";
+            return std::nullopt;
+        }
+        if (auto l = it->find("level"); l != it->end()) {
+            if (!l->is_number_integer()) {
+                error = "start.level: must be an integer";
+                return std::nullopt;
+            }
+            script.startLevel = l->get<int>();
+        }
+        if (auto s = it->find("scene"); s != it->end()) {
+            if (!s->is_string()) {
+                error = "start.scene: must be a scene name";
+                return std::nullopt;
+            }
+            script.startScene = s->get<std::string>();
+        }
+    }
+    if (auto it = j.find("steps"); it != j.end()) {
+        if (!it->is_array()) {
+            error = "steps: must be an array";
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            Step step;
+            std::string why;
+            if (!ParseStep((*it)[i], step, why)) {
+                error = "step " + std::to_string(i) + ": " + why;
+                return std::nullopt;
+            }
+            script.steps.push_back(step);
+        }
+    }
+    return script;
+}
+
+nlohmann::ordered_json ToJson(const Script& script) {
+    nlohmann::ordered_json j;
+    j["seed"] = script.seed;
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : script.prefs) {
+        if (std::holds_alternative<int>(value))
+            prefs[key] = std::get<int>(value);
+        else
+            prefs[key] = std::get<std::string>(value);
+    }
+    j["prefs"] = prefs;
+    nlohmann::ordered_json start = nlohmann::ordered_json::object();
+    if (script.startLevel) start["level"] = *script.startLevel;
+    if (script.startScene) start["scene"] = *script.startScene;
+    j["start"] = start;
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    for (const Step& s : script.steps) {
+        switch (s.kind) {
+            case Step::Kind::Swipe: steps.push_back({{"swipe", {s.x, s.y, s.direction}}}); break;
+            case Step::Kind::Still: steps.push_back({{"still", true}}); break;
+            case Step::Kind::Wait: steps.push_back({{"wait", s.seconds}}); break;
+            case Step::Kind::Click: steps.push_back({{"click", s.name}}); break;
+            case Step::Kind::Back: steps.push_back({{"back", true}}); break;
+            case Step::Kind::Dump: steps.push_back({{"dump", s.name}}); break;
+        }
+    }
+    j["steps"] = steps;
+    return j;
+}
+
+}  // namespace Quillmoor::Scenario

@@ -1,0 +1,46 @@
+// A scenario script: seed, preferences and level texts to start from, where to start, and the
+// steps to play. The format is shared with other people's scripts: members may be added, never
+// changed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/PreferenceStore.h"
+
+namespace Quillmoor::Scenario {
+
+struct Step {
+    enum class Kind { Swipe, Still, Wait, Click, Back, Dump };
+    Kind kind = Kind::Still;
+    int x = 0, y = 0;        // swipe: playable cell
+    int dx = 0, dy = 0;      // swipe: direction
+    std::string direction;   // swipe: as written
+    double seconds = 0;      // wait
+    std::string name;        // click: object name; dump: label
+};
+
+struct Script {
+    std::uint64_t seed = 1;
+    std::vector<std::pair<std::string, Engine::PreferenceValue>> prefs;
+    std::map<int, std::string> levels;  // level number -> level text
+    std::optional<int> startLevel;
+    std::optional<std::string> startScene;
+    std::vector<Step> steps;
+};
+
+// Reads a script; on a fault returns none and sets `error` to "<where>: <what>" (a step's fault
+// names the step's index: "step 3: ...").
+std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error);
+
+// The text form of a script (for recordings).
+nlohmann::ordered_json ToJson(const Script& script);
+
+}  // namespace Quillmoor::Scenario
