@@ -36,6 +36,11 @@ bool ResultMatches(char expected, const JniType& type) {
     }
 }
 
+// JNI takes names as C strings, so a NUL would silently cut the name short.
+bool IsMemberName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view(".;[/()\0", 7)) == std::string_view::npos;
+}
+
 const std::string& OwnerName(const JavaClass& cls) { return cls ? cls.Name() : kMissingClass; }
 
 template <class T>
@@ -68,8 +73,8 @@ std::string AndroidBridge::Describe(std::string_view owner, std::string_view mem
 std::optional<JniSignature> AndroidBridge::Check(std::string_view owner, std::string_view member,
                                                  std::string_view signature, const JavaArgs& args,
                                                  const char* expectedResult) {
-    if (member.empty()) {
-        Fail(owner, member, signature, "no member name");
+    if (!IsMemberName(member)) {
+        Fail(owner, member, signature, "\"" + std::string(member) + "\" is not a Java member name");
         return std::nullopt;
     }
     std::string error;
@@ -114,7 +119,8 @@ JavaClass AndroidBridge::FindClass(std::string_view name) {
     std::string dotted(name);
     for (char& c : dotted)
         if (c == '/') c = '.';
-    if (dotted.empty() || dotted.find_first_of(" ;()[\t\n") != std::string::npos || dotted.front() == '.' ||
+    if (dotted.empty() || dotted.find_first_of(std::string_view(" ;()[\t\n\0", 8)) != std::string::npos ||
+        dotted.front() == '.' ||
         dotted.back() == '.' || dotted.find("..") != std::string::npos) {
         Log::Error("Android bridge: class name \"" + std::string(name) + "\" is not a Java class name");
         return {};
@@ -139,8 +145,8 @@ std::optional<JavaValue> AndroidBridge::GetStaticField(const JavaClass& cls, std
                                                        std::string_view type) {
     std::string error;
     auto parsed = JniSignature::ParseField(type, &error);
-    if (!parsed || name.empty()) {
-        Fail(OwnerName(cls), name, type, parsed ? "no field name" : error);
+    if (!parsed || !IsMemberName(name)) {
+        Fail(OwnerName(cls), name, type, parsed ? "\"" + std::string(name) + "\" is not a Java field name" : error);
         return std::nullopt;
     }
     if (!parsed->IsSupported()) {

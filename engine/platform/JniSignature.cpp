@@ -29,7 +29,7 @@ std::optional<JniType> ReadType(std::string_view text, std::size_t& pos, bool al
             if (end == std::string_view::npos || end == pos + 1) return fail("class name expected");
             for (std::size_t i = pos + 1; i < end; ++i) {
                 char n = text[i];
-                if (n == '.' || n == '(' || n == ')' || n == '[' ||
+                if (n == '.' || n == '(' || n == ')' || n == '[' || n == '\0' ||
                     (n == '/' && (i == pos + 1 || text[i - 1] == '/' || i + 1 == end)))
                     return fail("bad class name");
             }

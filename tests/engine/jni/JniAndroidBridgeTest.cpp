@@ -81,6 +81,8 @@ TEST_F(JniAndroidBridgeTest, EveryCarriedTypeRoundTrips) {
     EXPECT_EQ(bridge.CallStaticInt(probe, "codePointAt", "(Ljava/lang/String;I)I",
                                    {JString("\xf0\x9f\x98\x80"), JInt(0)}),
               0x1F600);
+    // Java text that is not valid UTF-16 still comes back as valid UTF-8.
+    EXPECT_EQ(bridge.CallStaticString(probe, "loneSurrogate", "()Ljava/lang/String;"), "a\xef\xbf\xbd" "b");
     // A null string travels as null and comes back as no text.
     EXPECT_EQ(bridge.CallStaticInt(probe, "length", "(Ljava/lang/String;)I", {JNull()}), -1);
     EXPECT_EQ(bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;", {JNull()}),
@@ -188,6 +190,59 @@ TEST_F(JniAndroidBridgeTest, ManyCallsLeaveNoLocalReferencesBehind) {
     JNIEnv* env = QmTest::TestJniEnv();
     ASSERT_EQ(env->PushLocalFrame(16), 0);
     env->PopLocalFrame(nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The stand-ins take the calls the game's services will make, with these exact signatures.
+TEST_F(JniAndroidBridgeTest, StandInsTakeTheServicesCalls) {
+    JavaClass intentClass = bridge.FindClass("android.content.Intent");
+    JavaObject intent = bridge.New(intentClass);
+    bridge.CallObject(intent, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;",
+                      {JString(*bridge.GetStaticString(intentClass, "ACTION_SEND"))});
+    JavaObject activity = bridge.GetStaticObject(bridge.FindClass("org.libsdl.app.SDLActivity"), "mSingleton",
+                                                 "Lorg/libsdl/app/SDLActivity;");
+    JavaObject file = bridge.New(bridge.FindClass("java.io.File"), "(Ljava/lang/String;)V",
+                                 {JString("/data/files/ShareScreenshot.png")});
+    JavaObject uri = bridge.CallStaticObject(
+        bridge.FindClass("android.support.v4.content.FileProvider"), "getUriForFile",
+        "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
+        {JObject(activity), JString("com.brisklet.quillmoor.provider"), JObject(file)});
+    ASSERT_TRUE(uri);
+    bridge.CallObject(intent, "putExtra", "(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;",
+                      {JString(*bridge.GetStaticString(intentClass, "EXTRA_STREAM")), JObject(uri)});
+    bridge.CallVoid(activity, "startActivity", "(Landroid/content/Intent;)V", {JObject(intent)});
+
+    JavaClass notifications = bridge.FindClass("com.brisklet.plugins.LocalNotificationManager");
+    bridge.CallStaticVoid(notifications, "SetNotification",
+                          "(IJLjava/lang/String;Ljava/lang/String;Ljava/lang/String;IIILjava/lang/String;"
+                          "Ljava/lang/String;IILjava/lang/String;)V",
+                          {JInt(1), JLong(86400000), JString("t"), JString("m"), JString("m"), JInt(1), JInt(0),
+                           JInt(1), JString("app_icon"), JString("notify_icon_small"), JInt(0xFF4444), JInt(0),
+                           JString("org.libsdl.app.SDLActivity")});
+    bridge.CallStaticVoid(notifications, "CancelNotification", "(I)V", {JInt(1)});
+
+    JavaClass device = bridge.FindClass("com.brisklet.plugins.DeviceInfo");
+    bridge.CallStaticVoid(device, "SetContext", "(Landroid/content/Context;)V", {JObject(activity)});
+    bridge.CallStaticVoid(device, "ShowToast", "(Ljava/lang/String;Z)V", {JString("short"), JBool(false)});
+    bridge.CallStaticVoid(device, "OpenCamera", "()V");
+
+    EXPECT_EQ(QmTest::JavaCallLog(),
+              (std::vector<std::string>{
+                  "android.content.Intent.<init>()",
+                  "android.content.Intent.setAction(\"android.intent.action.SEND\")",
+                  "android.support.v4.content.FileProvider.getUriForFile(org.libsdl.app.SDLActivity, "
+                  "\"com.brisklet.quillmoor.provider\", /data/files/ShareScreenshot.png)",
+                  "android.content.Intent.putExtra(\"android.intent.extra.STREAM\", "
+                  "content://com.brisklet.quillmoor.provider/files/ShareScreenshot.png)",
+                  "org.libsdl.app.SDLActivity.startActivity(android.content.Intent)",
+                  "com.brisklet.plugins.LocalNotificationManager.SetNotification(1, 86400000L, \"t\", \"m\", "
+                  "\"m\", 1, 0, 1, \"app_icon\", \"notify_icon_small\", 16729156, 0, "
+                  "\"org.libsdl.app.SDLActivity\")",
+                  "com.brisklet.plugins.LocalNotificationManager.CancelNotification(1)",
+                  "com.brisklet.plugins.DeviceInfo.SetContext(org.libsdl.app.SDLActivity)",
+                  "com.brisklet.plugins.DeviceInfo.ShowToast(\"short\", false)",
+                  "com.brisklet.plugins.DeviceInfo.OpenCamera()",
+              }));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
@@ -310,6 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return !b.CallStaticVoid(p, "takesDouble", "(D)V", {JLong(1)});
                     },
                     {"takesDouble(D)V", "parameter type D is not supported"}},
+        FailureCase{"member name cut short by a NUL",
+                    [](AndroidBridge& b, const JavaClass& p) {
+                        return !b.CallStaticVoid(p, std::string("fail\0x", 6), "()V");
+                    },
+                    {"is not a Java member name"}},
         FailureCase{"call on a null object",
                     [](AndroidBridge& b, const JavaClass&) { return !b.CallVoid(JavaObject(), "run", "()V"); },
                     {"null.run()V", "called on a null object"}}),

@@ -28,6 +28,7 @@ public class Probe {
     public static Probe echoProbe(Probe v) { return v; }
     public static int length(String v) { return v == null ? -1 : v.length(); }
     public static int codePointAt(String v, int i) { return v.codePointAt(i); }
+    public static String loneSurrogate() { return "a\ud800b"; }
     public static String describeObject(Object v) { return v == null ? "null" : v.getClass().getName(); }
 
     // All carried types at once, in order, so a swapped argument shows.
