@@ -235,7 +235,16 @@ def elements():
         f.write('\n')
 
 
-SILHOUETTE_PAIRS = []  # filled in from the palette check; see docs/art.md
+# Pairs whose colours come closer than the comfortable distance under one kind of colour vision;
+# PaletteTest keeps this list equal to what it measures, docs/art.md explains it.
+SILHOUETTE_PAIRS = [
+    {'pair': ['Earth', 'Fire'], 'vision': 'protanopia'},
+    {'pair': ['Crystal', 'Water'], 'vision': 'protanopia'},
+    {'pair': ['Fire', 'Gold'], 'vision': 'deuteranopia'},
+    {'pair': ['Crystal', 'Rock'], 'vision': 'deuteranopia'},
+    {'pair': ['Cloud', 'Gold'], 'vision': 'tritanopia'},
+    {'pair': ['Earth', 'Water'], 'vision': 'tritanopia'},
+]
 
 
 
@@ -610,13 +619,14 @@ MAP = {
 def map_path(n):
     # A serpentine from the top centre to the bottom centre, so the pieces join up.
     rnd = random.Random(n * 31)
-    pts = [(540, -40)]
+    pts = [(540, 0)]
     rows = 8
     for k in range(rows):
         y = (k + 0.5) * PIECE_H / rows + rnd.uniform(-40, 40)
-        x = (190 if (k + n) % 2 == 0 else 890) + rnd.uniform(-40, 40)
+        # Each piece ends on the side opposite to where the next one begins its first swing.
+        x = (190 if k % 2 == 0 else 890) + rnd.uniform(-40, 40)
         pts.append((x, y))
-    pts.append((540, PIECE_H + 40))
+    pts.append((540, PIECE_H))
     # Catmull-Rom through the points, as cubic Bezier segments.
     segs = []
     ext = [pts[0]] + pts + [pts[-1]]
@@ -712,7 +722,7 @@ def map_piece(n):
     tries = 0
     while placed < 34 and tries < 4000:
         tries += 1
-        x, y = rnd.uniform(60, PIECE_W - 60), rnd.uniform(80, PIECE_H - 40)
+        x, y = rnd.uniform(60, PIECE_W - 60), rnd.uniform(200, PIECE_H - 40)
         if min(math.dist((x, y), p) for p in pts[::8]) < 190:
             continue
         b += deco(m['deco'], x, y, rnd.uniform(0.8, 1.3), rnd) + '\n'

@@ -2,7 +2,10 @@
 // picture with a size and with something drawn in it; the sprite names the game asks for exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,44 @@ TEST(SvgLoad, EverySpriteRasterisesWithVisiblePixels) {
         SDL_FreeSurface(rgba);
     }
 #endif
+}
+
+TEST(SvgLoad, TheSpritesTheGameNamesExist) {
+    std::vector<std::string> names{"FingerHint", "Backgrounds/Title", "Backgrounds/Map", "UI/Button", "UI/Button_pressed",
+        "UI/DialogPanel", "UI/StarFull", "UI/StarEmpty", "UI/Lock", "UI/LevelPinOpen", "UI/LevelPinCurrent",
+        "UI/LevelPinLocked", "UI/SliderTrack", "UI/SliderHandle", "UI/LoadingPanel", "UI/LoadingSpinner", "UI/Fade",
+        "UI/ProgressFrame", "UI/ProgressFill", "UI/Logo"};
+    for (const char* icon : {"Pause", "Restart", "Hint", "SoundOn", "SoundOff", "Settings", "Back", "Close", "Play",
+                             "Next", "Share", "Rate"}) {
+        names.push_back(std::string("UI/Icon") + icon);
+        names.push_back(std::string("UI/Icon") + icon + "_pressed");
+    }
+    for (const char* element : {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"})
+        for (const char* frame : {"", "_blink", "_action", "_rebel", "_fall", "_delete1", "_delete2"})
+            names.push_back(std::string("Elements/") + element + frame);
+    for (int pack = 1; pack <= 8; ++pack) {
+        names.push_back("Backgrounds/Pack" + std::to_string(pack));
+        names.push_back("Map/Piece" + std::to_string(pack));
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(Sprites / (name + ".svg"))) << name;
+    // Every pack has at least one drifting particle.
+    for (int pack = 1; pack <= 8; ++pack) {
+        bool found = false;
+        for (const auto& e : std::filesystem::directory_iterator(Sprites / "Effects"))
+            found = found || e.path().filename().string().starts_with("Pack" + std::to_string(pack) + "_");
+        EXPECT_TRUE(found) << "Pack" << pack;
+    }
+}
+
+// Only what the rasteriser understands: it would silently drop the rest.
+TEST(SvgLoad, SpritesUseOnlyTheSupportedSubset) {
+    for (const auto& file : AllSvgs()) {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* banned : {"<text", "<filter", "<mask", "<clipPath", "<style", "<image", "<use", "href=", "<pattern"})
+            EXPECT_EQ(text.find(banned), std::string::npos) << file.string() << " uses " << banned;
+    }
 }
 
 } // namespace
