@@ -162,6 +162,7 @@ TEST_F(PointerTest, ADragOverAButtonInAScrollViewScrollsInsteadOfClicking) {
     EXPECT_FALSE(scroll.IsDragging());
 
     // A button scrolled out of the viewport is clipped: it cannot be clicked through the edge.
+    scroll.StopMovement();  // the release left it coasting
     scroll.SetScrollOffset(540);  // its centre now 40 units above the viewport's top edge
     host->StepFrame();
     const Rect moved = b.button->ScreenRect();
