@@ -1,0 +1,95 @@
+// The mixer on SDL_mixer. Every clip is a Mix_Chunk on a channel of its own, music included:
+// looping channels (loops = -1) let several music tracks play at once, heard only through their
+// volume, which is how the game cross-fades. With no audio device the mixer runs silent, keeping
+// the same voice timelines on the wall clock, after one warning.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+class Resources;
+
+class SdlMixer : public Mixer {
+public:
+    struct Options {
+        int frequency = 44100;
+        // Frames per device buffer: 1024 is 23 ms at 44.1 kHz, short enough for effects to feel
+        // immediate and long enough not to underrun on a busy software renderer.
+        int bufferFrames = 1024;
+        int channels = 32;  // ten music loops and five effects fit with room to spare
+    };
+
+    explicit SdlMixer(const Resources& resources);
+    SdlMixer(const Resources& resources, Options options);
+    // Closes the device, unless ReleaseForExit has run.
+    ~SdlMixer() override;
+    SdlMixer(const SdlMixer&) = delete;
+    SdlMixer& operator=(const SdlMixer&) = delete;
+
+    // True when no audio device could be opened.
+    bool silent() const { return !open_; }
+
+    // For quitting: halts every voice and frees the samples, but leaves the device open for the
+    // process exit to reclaim. Closing it makes SDL join its audio thread, which took about
+    // 60 ms on the dummy driver, all of it spent after the player asked to quit. The app must
+    // then not shut SDL's audio down either (quit the other subsystems only).
+    void ReleaseForExit();
+
+    std::shared_ptr<AudioClip> LoadClip(std::string_view name) override;
+    VoiceId Play(const AudioClip& clip, float volume, bool mute, bool loop) override;
+    void Stop(VoiceId voice) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetMute(VoiceId voice, bool mute) override;
+    bool IsPlaying(VoiceId voice) const override;
+    float Position(VoiceId voice) const override;
+
+private:
+    struct Clip {
+        std::shared_ptr<AudioClip> clip;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        int channel = -1;  // -1: silent (no device, no samples) or the channel was reused
+        bool loop = false;
+        bool stopped = false;
+        bool paused = false;
+        float volume = 1;
+        bool mute = false;
+        unsigned long long startMs = 0;
+        unsigned long long lengthMs = 0;
+        unsigned long long pausedAtMs = 0;
+        unsigned long long pausedTotalMs = 0;
+    };
+
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
+    int FreeChannel() const;
+    void ApplyVolume(const Voice& v);
+    unsigned long long PlayedMs(const Voice& v) const;
+    void FreeChunks();
+
+    const Resources& resources_;
+    Options options_;
+    bool open_ = false;
+    bool ownsAudioSubsystem_ = false;
+    bool released_ = false;
+    bool warnedNoChannel_ = false;
+    std::map<std::string, Clip, std::less<>> clips_;
+    std::map<VoiceId, Voice> voices_;
+    std::vector<VoiceId> channelVoice_;  // the voice that last started on each channel
+    VoiceId nextVoice_ = 1;
+    long long nextClip_ = 1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,131 @@
+// The SDL_mixer backend on SDL's dummy driver (no sound card needed) and with no usable driver at
+// all: channel volumes follow volume and mute, stale voices leave reused channels alone, and a
+// machine without audio runs silent after exactly one warning.
+#ifdef QM_HAVE_SDL_MIXER
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavInfo.h"
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/backend/sdl/SdlMixer.h"
+
+using namespace Engine;
+
+namespace {
+
+class SdlMixerTest : public testing::Test {
+protected:
+    static std::unique_ptr<SdlMixer> Open(HeadlessHost& host, const char* driver) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        SdlMixer::Options options;
+        options.bufferFrames = 256;  // closing waits for a few buffers; keep tests quick
+        return std::make_unique<SdlMixer>(host.resources(), options);
+    }
+    int Warnings() { return host.log().CountAtLeast(LogLevel::Warning); }
+    HeadlessHost host;
+};
+
+TEST_F(SdlMixerTest, ChannelVolumeFollowsVolumeAndMuteIndependently) {
+    auto mixer = Open(host, "dummy");
+    ASSERT_FALSE(mixer->silent()) << SDL_GetError();
+    auto clip = mixer->LoadClip("Sounds/Main");
+    EXPECT_EQ(clip, mixer->LoadClip("Sounds/Main"));
+    auto info = WavInfo::Read(host.resources().Root() / "Sounds/Main.wav");
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(clip->length(), info->Seconds(), 0.001);
+    VoiceId v = mixer->Play(*clip, 0.5f, false, true);
+    ASSERT_NE(v, 0);
+    EXPECT_TRUE(mixer->IsPlaying(v));
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    mixer->SetMute(v, true);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_TRUE(mixer->IsPlaying(v)) << "muted voices keep playing";
+    mixer->SetVolume(v, 1);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    mixer->SetMute(v, false);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    mixer->Pause(v);
+    EXPECT_FALSE(mixer->IsPlaying(v));
+    mixer->Resume(v);
+    EXPECT_TRUE(mixer->IsPlaying(v));
+    mixer->Stop(v);
+    EXPECT_FALSE(mixer->IsPlaying(v));
+    EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(SdlMixerTest, AStaleVoiceLeavesItsReusedChannelAlone) {
+    auto mixer = Open(host, "dummy");
+    ASSERT_FALSE(mixer->silent());
+    auto clip = mixer->LoadClip("Sounds/Pack1");
+    VoiceId old = mixer->Play(*clip, 1, false, true);
+    mixer->Stop(old);
+    VoiceId current = mixer->Play(*clip, 0.25f, false, true);  // takes the freed channel 0
+    mixer->SetVolume(old, 1);
+    mixer->SetMute(old, true);
+    mixer->Stop(old);
+    EXPECT_TRUE(mixer->IsPlaying(current));
+    EXPECT_FALSE(mixer->IsPlaying(old));
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
+}
+
+TEST_F(SdlMixerTest, SeveralLoopsPlayAtOnceForCrossFades) {
+    auto mixer = Open(host, "dummy");
+    ASSERT_FALSE(mixer->silent());
+    std::vector<VoiceId> loops;
+    for (const char* name : {"Sounds/Main", "Sounds/Pack1", "Sounds/Pack2", "Sounds/Pack8"})
+        loops.push_back(mixer->Play(*mixer->LoadClip(name), 0, false, true));
+    for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v));
+    EXPECT_EQ(Mix_Playing(-1), 4);
+}
+
+TEST_F(SdlMixerTest, NoDeviceMeansSilentAfterOneWarning) {
+    auto mixer = Open(host, "no-such-driver");
+    EXPECT_TRUE(mixer->silent());
+    EXPECT_EQ(Warnings(), 1);
+    auto clip = mixer->LoadClip("Sounds/Win");
+    EXPECT_GT(clip->length(), 1.f) << "the length still comes from the file";
+    VoiceId music = mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true);
+    VoiceId win = mixer->Play(*clip, 1, false, false);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    EXPECT_TRUE(mixer->IsPlaying(win)) << "a silent effect still lasts its length";
+    mixer->Stop(win);
+    EXPECT_FALSE(mixer->IsPlaying(win));
+    EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(SdlMixerTest, AMissingClipWarnsOnceAndPlaysSilently) {
+    auto mixer = Open(host, "dummy");
+    auto clip = mixer->LoadClip("Sounds/NoSuchSound");
+    EXPECT_EQ(clip->length(), AudioClip::DefaultLength);
+    EXPECT_EQ(Warnings(), 1);
+    VoiceId v = mixer->Play(*clip, 1, false, true);
+    EXPECT_TRUE(mixer->IsPlaying(v));
+    mixer->LoadClip("Sounds/NoSuchSound");
+    EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(SdlMixerTest, ReleaseForExitHaltsEverythingAndLeavesTheDeviceOpen) {
+    {
+        auto mixer = Open(host, "dummy");
+        ASSERT_FALSE(mixer->silent());
+        VoiceId v = mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true);
+        mixer->ReleaseForExit();
+        EXPECT_FALSE(mixer->IsPlaying(v));
+        EXPECT_EQ(mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true), 0);
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device was left for the exit";
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+#endif  // QM_HAVE_SDL_MIXER
