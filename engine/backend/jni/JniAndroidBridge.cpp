@@ -204,7 +204,7 @@ JavaClass JniAndroidBridge::DoFindClass(const std::string& name) {
     const std::string what = "class " + name;
     JNIEnv* env = Env(what);
     if (env == nullptr) return {};
-    LocalFrame frame(env, 4);
+    LocalFrame frame(env, 8);
     if (!frame.Ok()) {
         Log::Error("Android bridge: " + what + " failed: no room for local references");
         return {};
