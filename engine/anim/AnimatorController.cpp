@@ -343,7 +343,10 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(std::string_vie
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
     std::shared_ptr<const AnimatorController> loaded;
-    if (std::optional<std::string> text = rt->resources->LoadText(resource)) {
+    // Checked here so that a refused name makes one line, not one from the resources and one here.
+    if (const std::string why = Resources::Validate(resource); !why.empty()) {
+        Log::Error("animator controller " + resource + ": refused name: " + why);
+    } else if (std::optional<std::string> text = rt->resources->LoadText(resource)) {
         std::string error;
         loaded = ParseAnimatorController(*text, resource, &error);
         if (loaded == nullptr) Log::Error("animator controller " + error);
