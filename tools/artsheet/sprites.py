@@ -191,7 +191,7 @@ def element(name, mood, flash=0.0):
     s += '<ellipse cx="%g" cy="%g" rx="22" ry="13" fill="#ffffff" opacity="0.45" transform="rotate(-30 %g %g)"/>\n' % (
         hl[0], hl[1], hl[0], hl[1])
     s += glyph(name, mix(PALETTE[name], '#ffffff', 0.8) if name not in ('Cloud', 'Gold') else mix(PALETTE[name], INK, 0.45), outline)
-    s += face(fx, fy, mood, outline)
+    s += '<g transform="translate(%g %g) scale(1.2) translate(%g %g)">%s</g>' % (fx, fy, -fx, -fy, face(fx, fy, mood, outline))
     if flash > 0:
         s += '<g fill="#ffffff" opacity="%g">%s</g>\n' % (flash, ''.join(SHAPES[name]))
     return defs, s
