@@ -1,0 +1,83 @@
+#include "tests/support/BoardFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/screens/GameScene.h"
+
+namespace QmTest {
+
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<Move>& solution, bool tutorial, int pack) {
+    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"};
+    nlohmann::json j;
+    const int h = static_cast<int>(rows.size());
+    const int w = h > 0 ? static_cast<int>(rows[0].size()) : 0;
+    j["size"] = {{"x", w}, {"y", h}};
+    j["level_info"] = {{"pack_id", pack}, {"level_id", 7}, {"isTutorial", tutorial}};
+    j["solution"] = nlohmann::json::array();
+    for (const Move& m : solution) j["solution"].push_back({{"x", m.x}, {"y", m.y}, {"direction", m.direction}});
+    j["board"] = nlohmann::json::array();
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x) {
+            const char c = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
+            if (c >= '0' && c <= '6') j["board"].push_back({{"x", x}, {"y", h - 1 - r}, {"type", names[c - '0']}});
+        }
+    return j.dump();
+}
+
+namespace {
+Quillmoor::Scenario::Driver MakeDriver(Engine::HeadlessHost& host, Engine::HeadlessMixer& mixer) {
+    Quillmoor::Scenario::Driver d;
+    d.world = &host.world();
+    d.log = &host.log();
+    d.mixer = &mixer;
+    d.stepFrame = [&host] { host.StepFrame(); };
+    return d;
+}
+
+Engine::HeadlessHost::Options Seeded(std::uint64_t seed) {
+    Engine::HeadlessHost::Options o;
+    o.seed = seed;
+    return o;
+}
+}  // namespace
+
+BoardFixture::BoardFixture(std::uint64_t seed)
+    : host(Seeded(seed)), mixer(host.world(), host.resources()), runner(MakeDriver(host, mixer), out, err) {
+    host.runtime().mixer = &mixer;
+    RegisterGameContent(host.world());
+}
+
+BoardFixture::~BoardFixture() {
+    GameController::instance.Reset();
+    GameController::isInputAll = true;
+    GameController::numberLevel = 1;
+}
+
+void BoardFixture::Start(const std::string& levelText, int number, bool waitStill) {
+    Quillmoor::Scenario::Script script;
+    script.levels[number] = levelText;
+    script.startLevel = number;
+    runner.Setup(script);
+    if (waitStill) Still();
+}
+
+bool BoardFixture::Swipe(int x, int y, const std::string& direction) {
+    Quillmoor::Scenario::Script script;
+    Quillmoor::Scenario::Step step;
+    step.kind = Quillmoor::Scenario::Step::Kind::Swipe;
+    step.x = x;
+    step.y = y;
+    step.direction = direction;
+    step.dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
+    step.dy = direction == "up" ? 1 : direction == "down" ? -1 : 0;
+    script.steps.push_back(step);
+    return runner.Run(script) == 0;
+}
+
+bool BoardFixture::Still() {
+    Quillmoor::Scenario::Script script;
+    script.steps.push_back({});
+    return runner.Run(script) == 0;
+}
+
+}  // namespace QmTest

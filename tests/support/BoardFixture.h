@@ -1,0 +1,45 @@
+// A game screen on the headless host with a level made from rows of text, played through the
+// real pointer path of the scenario runner.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/backend/headless/HeadlessMixer.h"
+#include "game/play/GameController.h"
+#include "tools/scenario/ScenarioRunner.h"
+
+namespace QmTest {
+
+struct Move {
+    int x, y;
+    std::string direction;
+};
+
+// Level text from rows, top row first, one character a playable cell: '0'..'6' an element
+// (Cloud .. Rock), '.' empty.
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<Move>& solution = {},
+                          bool tutorial = false, int pack = 1);
+
+class BoardFixture {
+public:
+    explicit BoardFixture(std::uint64_t seed = 1);
+    ~BoardFixture();
+
+    // Opens the game screen on this level text as level `number` and waits for the first still board.
+    void Start(const std::string& levelText, int number = 7, bool waitStill = true);
+    bool Swipe(int x, int y, const std::string& direction);
+    bool Still();
+    std::vector<std::string> Rows() const { return Quillmoor::Scenario::BoardRows(); }
+    GameController& controller() const { return *GameController::instance; }
+
+    Engine::HeadlessHost host;
+    Engine::HeadlessMixer mixer;
+    std::ostringstream out, err;
+    Quillmoor::Scenario::Runner runner;
+};
+
+}  // namespace QmTest
