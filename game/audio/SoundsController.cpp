@@ -3,7 +3,7 @@
 #include "game/audio/SoundsController.h"
 
 #include <array>
-#include <cassert>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -51,8 +51,11 @@ void SoundsController::Start() { gameObject().DontDestroyOnLoad(); }
 
 void SoundsController::PlaySound(SoundType type) {
     auto index = static_cast<std::size_t>(type);
-    assert(index < sounds.size() && "a sound type outside the effects");
-    if (index >= sounds.size()) return;
+    if (index >= sounds.size()) {
+        // Scene data without the five effects; tests that build a bare controller get here too.
+        Engine::Log::Error("SoundsController: no effect for sound type " + std::to_string(static_cast<int>(type)));
+        return;
+    }
     AudioSource* effect = sounds[index].Get();
     if (effect == nullptr || effect->isPlaying()) return;
     effect->Play();
@@ -66,7 +69,6 @@ void SoundsController::PlaySound(SoundType type) {
 void SoundsController::SwipeToMainBackgroundMusic() { StartCrossFade(mainMenuMusic); }
 
 void SoundsController::SwipeToGameBackgroundMusic(int packId) {
-    assert(packId >= 0 && static_cast<std::size_t>(packId) < gamePacksMusic.size() && "a pack without a track");
     if (packId < 0 || static_cast<std::size_t>(packId) >= gamePacksMusic.size()) {
         Engine::Log::Error("SoundsController: no music for pack index " + std::to_string(packId));
         return;

@@ -25,7 +25,7 @@ SdlMixer::SdlMixer(const Resources& resources, Options options) : resources_(res
         }
         ownsAudioSubsystem_ = true;
     }
-    if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, 2, options_.bufferFrames) != 0) {
+    if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.outputChannels, options_.bufferFrames) != 0) {
         Log::Warning(std::string("audio: no sound device (") + Mix_GetError() + "); the game runs silent");
         if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;

@@ -319,6 +319,34 @@ TEST_F(SoundsTest, ASecondCopyRemovesItselfAndTheFirstSurvivesSceneLoads) {
     EXPECT_EQ(first.AudibleTrack(), "Sounds/Main");
 }
 
+TEST_F(SoundsTest, IndexesOutsideTheSceneDataAreErrorsThatChangeNothing) {
+    SoundsController& sc = Make();
+    host.log().TakeCaptured();
+    sc.PlaySound(static_cast<Type>(5));
+    sc.SwipeToGameBackgroundMusic(8);
+    sc.SwipeToGameBackgroundMusic(-1);
+    host.StepSeconds(1.1);
+    auto lines = host.log().TakeCaptured();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].text.find("sound type 5"), std::string::npos);
+    EXPECT_NE(lines[1].text.find("pack index 8"), std::string::npos);
+    EXPECT_EQ(sc.AudibleTrack(), "Sounds/Main");
+    EXPECT_TRUE(mixer.TakePlayedEffects().empty());
+}
+
+TEST_F(SoundsTest, ABareControllerWithoutSourcesNeverCrashes) {
+    auto& sc = GameObject::Create("Bare").AddComponent<SoundsController>();
+    host.StepFrame();
+    sc.PlaySound(Type::Win);
+    sc.SwipeToMainBackgroundMusic();
+    sc.SwitchMusic();
+    sc.SwitchSounds();
+    sc.MuteMusic(true);
+    host.StepSeconds(1);
+    EXPECT_EQ(sc.AudibleTrack(), "");
+    EXPECT_EQ(sc.activeBackgroundMusic(), nullptr);
+}
+
 TEST_F(SoundsTest, TheControllerReadsAsNoneOnceItsWorldIsGone) {
     {
         HeadlessHost other;
