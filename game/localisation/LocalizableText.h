@@ -1,0 +1,22 @@
+// The label component of the string tables: fills the Text on its object from the table once,
+// when it is created.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace Quillmoor::Utils {
+
+class LocalizableText : public Engine::Component {
+public:
+    // The key of the label's text; set by the scene.
+    std::string resourceKey;
+    // Put in for "{0}" when not empty.
+    std::string parameter;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace Quillmoor::Utils
