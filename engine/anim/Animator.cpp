@@ -32,7 +32,7 @@ void Animator::ClearController() {
     controller_.reset();
     state_ = -1;
     time_ = 0;
-    firedUpTo_ = -1;
+    nextEvent_ = 0;
     ended_ = false;
     triggers_.clear();
     bools_.clear();
@@ -96,7 +96,7 @@ std::string Animator::currentState() const {
 void Animator::Enter(int state) {
     state_ = state;
     time_ = 0;
-    firedUpTo_ = -1;
+    nextEvent_ = 0;
     ended_ = false;
     ++generation_;
     // The first pose shows at once, so a reused object never keeps the look of its last clip.
@@ -118,16 +118,14 @@ void Animator::ApplyPose() {
 bool Animator::FireEvents() {
     const unsigned generation = generation_;
     const auto keep = controller_;  // an event may clear the controller while we walk its clip
-    const AnimationClip& clip = keep->ClipOf(state_);
-    for (const AnimationEvent& e : clip.events) {
-        if (e.time <= firedUpTo_) continue;
-        if (e.time > time_) break;
-        firedUpTo_ = e.time;
+    const auto& events = keep->ClipOf(state_).events;
+    while (nextEvent_ < events.size() && events[nextEvent_].time <= time_) {
+        // Counted before the call, so an event that re-enters the animator is not sent twice.
+        const AnimationEvent& e = events[nextEvent_++];
         if (!gameObject().SendMessage(e.method))
             Log::Warning("animation event " + e.method + " of " + keep->name + " on " + gameObject().name() + ": no receiver");
         if (generation_ != generation || !isActiveAndEnabled()) return false;
     }
-    firedUpTo_ = time_;
     return true;
 }
 
@@ -193,7 +191,7 @@ void Animator::Update() {
             Enter(t.to);
         } else if (state.loop) {
             time_ = 0;
-            firedUpTo_ = -1;
+            nextEvent_ = 0;
         } else {
             ended_ = true;  // holds its last pose
         }

@@ -43,7 +43,7 @@ protected:
 private:
     void Enter(int state);
     void ApplyPose();
-    // Fires the events of the current clip in (firedUpTo_, time_]; false when an event changed
+    // Sends the events of this pass not yet sent, up to time_; false when an event changed
     // the animator (new state, controller, disabled) and the rest of this frame is to be dropped.
     bool FireEvents();
     int FindImmediateTransition() const;
@@ -53,7 +53,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
     float time_ = 0;
-    float firedUpTo_ = -1;  // events at or before this time of the pass have fired
+    std::size_t nextEvent_ = 0;  // events of this pass before this index have been sent
     bool ended_ = false;    // a pass of a non-looping state ended with nowhere to go
     unsigned generation_ = 0;  // changes whenever the state is entered or the controller changes
     std::vector<bool> triggers_;

@@ -284,6 +284,10 @@ TEST_F(AnimatorTest, ClearControllerStopsEverything) {
 
 TEST_F(AnimatorTest, AnEventThatClearsTheControllerEndsTheFrame) {
     Begin();
+    animator->Play("End");
+    Step(4);
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"EndEnd", "After"})) << "events at one time go in file order";
+    receiver->calls.clear();
     receiver->onCall = [&](const std::string& m) {
         if (m == "EndEnd") animator->ClearController();
     };
