@@ -9,7 +9,8 @@
 namespace Engine {
 
 // A sprite: the picture resource (an SVG under assets, named without extension) and its size
-// in world units at scale 1.
+// in world units at scale 1. An animation frame is another resource drawn at the same size: an
+// animator's frame track swaps `resource` and leaves `size` alone.
 struct Sprite {
     std::string resource;
     Vec2 size = {1, 1};
