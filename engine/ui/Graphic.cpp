@@ -72,6 +72,7 @@ bool Graphic::RaycastWith(Vec2 p, RaycastHit& hit, bool ignoreClip) const {
     if (!raycastTarget || !isActiveAndEnabled()) return false;
     Canvas* c = canvas();
     if (c == nullptr || !c->isActiveAndEnabled()) return false;
+    c->Refresh();  // a resize since the canvas's last update must not shift hits for a frame
     if (!ContainsScreenPoint(p, ignoreClip)) return false;
     hit.layer = c->inFrontOfWorld ? 2 : 0;
     hit.order = c->sortingOrder;

@@ -93,8 +93,11 @@ float ScrollRect::CanvasY(Vec2 screen) const {
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData& data) {
-    if (!vertical || data.pointerId != 0) return;
+    if (!vertical) return;
+    // The latest finger takes over: one moves the content at a time, and a drag whose end never
+    // came (its object went mid-drag) must not block the next.
     dragging_ = true;
+    dragPointer_ = data.pointerId;
     velocity_ = 0;
     // From where the drag began, so the content does not jump by the click threshold.
     dragStartPointer_ = CanvasY(data.position);
@@ -102,12 +105,12 @@ void ScrollRect::OnBeginDrag(const PointerEventData& data) {
 }
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
-    if (!dragging_ || !data.dragging || data.pointerId != 0) return;
+    if (!dragging_ || !data.dragging || data.pointerId != dragPointer_) return;
     SetScrollOffset(dragStartOffset_ + (CanvasY(data.position) - dragStartPointer_));
 }
 
 void ScrollRect::OnEndDrag(const PointerEventData& data) {
-    if (data.pointerId != 0) return;
+    if (data.pointerId != dragPointer_) return;
     dragging_ = false;
 }
 
@@ -134,6 +137,9 @@ void ScrollRect::Update() {
 
     // A new press inside the view catches the coasting content.
     if (w.mouseButtonDown() && ViewportScreenRect().Contains(w.mousePosition())) velocity_ = 0;
+
+    // The mouse let go without an end of drag reaching us (the pressed object was destroyed).
+    if (dragging_ && dragPointer_ == 0 && !w.mouseButtonHeld()) dragging_ = false;
 
     if (dragging_) {
         if (inertia && dt > 0 && havePrevious_) {

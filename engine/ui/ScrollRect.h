@@ -70,6 +70,7 @@ private:
     bool HasKeyboard() const;
 
     bool dragging_ = false;
+    int dragPointer_ = 0;
     float dragStartPointer_ = 0;
     float dragStartOffset_ = 0;
     float velocity_ = 0;

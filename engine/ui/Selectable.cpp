@@ -50,21 +50,22 @@ Rect Selectable::ScreenRect() const {
 }
 
 void Selectable::OnPointerDown(const PointerEventData& data) {
-    if (!IsInteractable() || data.pointerId != 0) return;
+    if (!IsInteractable() || pressed_) return;
     pressed_ = true;
+    pressPointer_ = data.pointerId;
     pressPosition_ = data.position;
     ApplyState();
 }
 
 void Selectable::OnPointerUp(const PointerEventData& data) {
-    if (data.pointerId != 0) return;
+    if (!pressed_ || data.pointerId != pressPointer_) return;
     pressed_ = false;
     ApplyState();
 }
 
 void Selectable::Update() {
     // A press that became a drag (a scroll) no longer looks pressed; it will not click either.
-    if (pressed_) {
+    if (pressed_ && pressPointer_ == 0) {
         const World& w = world();
         if (!w.mouseButtonHeld() || (w.mousePosition() - pressPosition_).Length() > w.clickSlop) pressed_ = false;
     }

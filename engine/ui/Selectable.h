@@ -74,7 +74,8 @@ protected:
 private:
     Graphic* GetComponentOfOwner() const;
     bool pressed_ = false;
-    Vec2 pressPosition_;
+    int pressPointer_ = 0;
+    Vec2 pressPosition_;  // the mouse's, to see a press turn into a drag
 };
 
 }  // namespace Engine

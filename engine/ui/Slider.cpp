@@ -60,11 +60,11 @@ void Slider::SetFromPointer(Vec2 screen) {
 
 void Slider::OnPointerDown(const PointerEventData& data) {
     Selectable::OnPointerDown(data);
-    if (IsInteractable() && data.pointerId == 0) SetFromPointer(data.position);
+    if (IsInteractable()) SetFromPointer(data.position);
 }
 
 void Slider::OnDrag(const PointerEventData& data) {
-    if (IsInteractable() && data.pointerId == 0) SetFromPointer(data.position);
+    if (IsInteractable()) SetFromPointer(data.position);
 }
 
 bool Slider::OnFocusedKey(Key key) {

@@ -9,7 +9,8 @@ namespace Engine {
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    // Width of one line of UTF-8 text at a font size; sizes and widths in the same units.
+    // Width of one line of UTF-8 text at a font size; sizes and widths in the same units (the
+    // canvas's). A backend may measure at any pixel size and scale the result linearly.
     virtual float Width(std::string_view utf8, float fontSize) const = 0;
     // Distance between the baselines of two lines at a font size.
     virtual float LineHeight(float fontSize) const = 0;

@@ -133,6 +133,23 @@ TEST_F(ScrollRectTest, CoastingStopsAtTheEndAndAPressCatchesIt) {
     host->StepFrame();
 }
 
+TEST_F(ScrollRectTest, ADragWhoseObjectWentMidwayDoesNotBlockTheNext) {
+    // The button under the finger sits where the fling presses, near the content's top.
+    auto b = MakeButton("Level", scroll.content->transform(), {540, 3000 - (1460 - 700)});
+    host->StepFrame();
+    Fling(20, 5, false);
+    EXPECT_TRUE(scroll.IsDragging());
+    host->world().Destroy(&b.button->gameObject());
+    host->StepFrame();
+    host->PointerUp({540, 800});
+    host->StepFrame();
+    EXPECT_FALSE(scroll.IsDragging());
+    const float before = scroll.ScrollOffset();
+    Fling(20, 10);
+    EXPECT_GT(scroll.ScrollOffset(), before + 100);
+    EXPECT_GT(scroll.velocity(), 0.f);
+}
+
 TEST_F(ScrollRectTest, PageKeysHomeAndEndMoveTheOnlyOrFocusedView) {
     host->StepFrame();
     host->Key(Key::PageDown);

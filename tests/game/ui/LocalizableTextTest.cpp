@@ -29,7 +29,7 @@ protected:
     }
 
     // A label as a scene makes it: the text and the localisable part set, then awoken.
-    Text& Label(const std::string& key, const std::string& parameter = "", bool withText = true) {
+    Text* Label(const std::string& key, const std::string& parameter = "", bool withText = true) {
         host.world().BeginBatch();
         GameObject& go = GameObject::CreateUI(key);
         Text* text = withText ? &go.AddComponent<Text>() : nullptr;
@@ -38,8 +38,7 @@ protected:
         l.resourceKey = key;
         l.parameter = parameter;
         host.world().EndBatch();
-        static Text none;
-        return text ? *text : none;
+        return text;
     }
 
     HeadlessHost host;
@@ -67,18 +66,20 @@ TEST_F(LocalizableTextTest, ShowsTheTableTextFormattedOrTheKeyItself) {
         SCOPED_TRACE(std::string(c.language) + " " + c.key);
         LocalizedStringHelper::ResetInstance();
         ASSERT_TRUE(SystemLanguage::SetOverride(c.language));
-        Text& text = Label(c.key, c.parameter);
-        EXPECT_EQ(text.text, c.shown);
+        Text* text = Label(c.key, c.parameter);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, c.shown);
     }
 }
 
 TEST_F(LocalizableTextTest, ActsOnceWhenCreatedAndWarnsWithoutALabel) {
     ASSERT_TRUE(SystemLanguage::SetOverride("en"));
-    Text& text = Label("Play");
-    EXPECT_EQ(text.text, "Play");
-    text.text = "changed by code";
+    Text* text = Label("Play");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Play");
+    text->text = "changed by code";
     host.StepFrames(3);
-    EXPECT_EQ(text.text, "changed by code");
+    EXPECT_EQ(text->text, "changed by code");
 
     Label("Play", "", false);
     EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 1);
