@@ -113,6 +113,7 @@ std::vector<double> RenderVoice(const Score& score, const Note& note, std::uint3
                 double q = p - osc.pulseWidth;
                 if (q < 0) q += 1.0;
                 v -= PolyBlep(q, dt);
+                v -= 2.0 * osc.pulseWidth - 1.0; // a narrow pulse would otherwise carry a DC offset
                 break;
             }
             case Wave::Noise: v = rng.Next(); break;

@@ -264,6 +264,10 @@ TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
         EXPECT_GE(seconds, 20.0);
         EXPECT_LE(seconds, 40.0);
         const std::size_t frames = audio.Frames();
+        // No DC offset: it wastes headroom and thumps when the track starts or is cross-faded.
+        double sum = 0;
+        for (float v : audio.samples) sum += v;
+        EXPECT_LT(std::abs(sum / static_cast<double>(audio.samples.size())), 0.005);
         for (int c = 0; c < audio.channels; ++c) {
             const auto ch = static_cast<std::size_t>(audio.channels);
             const double wrap = std::abs(static_cast<double>(audio.samples[c]) - audio.samples[(frames - 1) * ch + static_cast<std::size_t>(c)]);
