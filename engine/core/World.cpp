@@ -32,6 +32,7 @@ World::~World() {
     routines_ = RoutineScheduler();
     tweens_.KillAll();
     components_.clear();
+    raycastTargets_.clear();
     objects_.clear();
 }
 
@@ -63,6 +64,7 @@ void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     c.serial_ = ++serial_;
     owner.components_.push_back(std::move(component));
     components_.push_back(&c);
+    if (dynamic_cast<IRaycastTarget*>(&c) != nullptr) raycastTargets_.push_back(&c);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
         return;
@@ -143,6 +145,7 @@ void World::DestroyComponentNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     std::erase(components_, &c);
+    std::erase(raycastTargets_, &c);
     auto& list = c.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -267,10 +270,9 @@ void World::DoLoadScene(const std::string& name) {
 GameObject* World::PickAt(Vec2 screenPosition) const {
     GameObject* best = nullptr;
     RaycastHit bestHit{};
-    for (Component* c : components_) {
+    for (Component* c : raycastTargets_) {
         if (!c->isActiveAndEnabled()) continue;
         auto* target = dynamic_cast<IRaycastTarget*>(c);
-        if (target == nullptr) continue;
         RaycastHit hit;
         if (!target->Raycast(screenPosition, hit)) continue;
         if (best == nullptr || bestHit < hit || bestHit == hit) {

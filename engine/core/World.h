@@ -129,6 +129,9 @@ public:
     // Movement beyond this many pixels turns a press into a drag, which no longer clicks.
     float clickSlop = 12;
 
+    // The camera that draws the world, kept by the camera itself while it is enabled.
+    Ref<Component> mainCamera;
+
     // ---- screen and output
     ScreenInfo screen;
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
@@ -171,6 +174,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     int batchDepth_ = 0;

@@ -28,9 +28,23 @@ Rect Camera::WorldToScreenRect(Rect w) const {
     return {a.x, a.y, w.width * ppu, w.height * ppu};
 }
 
+void Camera::OnEnable() {
+    if (isMain) world().mainCamera = Ref<Component>(this);
+}
+
+void Camera::OnDisable() {
+    if (world().mainCamera.Get() == this) world().mainCamera.Reset();
+}
+
 Camera* Camera::main() {
-    for (Camera* cam : CurrentWorld().FindObjectsOfType<Camera>())
-        if (cam->isMain && cam->enabled()) return cam;
+    World& w = CurrentWorld();
+    if (auto* cam = dynamic_cast<Camera*>(w.mainCamera.Get()); cam != nullptr && cam->isActiveAndEnabled() && cam->isMain)
+        return cam;
+    for (Camera* cam : w.FindObjectsOfType<Camera>())
+        if (cam->isMain && cam->enabled()) {
+            w.mainCamera = Ref<Component>(cam);
+            return cam;
+        }
     return nullptr;
 }
 

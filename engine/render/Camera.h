@@ -25,6 +25,10 @@ public:
 
     // The newest active main camera, or none.
     static Camera* main();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Engine
