@@ -14,8 +14,8 @@ class Resources {
 public:
     explicit Resources(std::filesystem::path root);
 
-    // The assets folder: QM_ASSETS from the environment, else next to the executable,
-    // else the build tree's copy.
+    // The assets folder: QM_ASSETS (or QUILLMOOR_ASSETS) from the environment, else "assets"
+    // next to the executable (/proc/self/exe), else the build tree's copy (QM_BUILD_ASSETS_DIR).
     static std::filesystem::path FindAssetsRoot();
 
     const std::filesystem::path& Root() const { return root_; }
