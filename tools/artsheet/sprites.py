@@ -479,7 +479,12 @@ def background(n):
         b += '<circle cx="820" cy="300" r="120" fill="#fff4b0"/><circle cx="820" cy="300" r="180" fill="#fff4b0" opacity="0.3"/>\n'
         for k in range(4):
             b += cloud_shape(rnd.uniform(100, 980), rnd.uniform(150, 700), rnd.uniform(0.8, 1.4), '#ffffff', 0.8)
-        b += hills(1250, 60, p['far'], 1) + hills(1450, 70, p['near'], 2)
+        b += hills(1250, 60, p['far'], 1)
+        for k in range(9):
+            x, y = 60 + k * 120 + rnd.uniform(-30, 30), 1250 + rnd.uniform(-10, 50)
+            b += '<rect x="%.0f" y="%.0f" width="10" height="34" fill="#7a8a5a"/><circle cx="%.0f" cy="%.0f" r="%.0f" fill="#5fae5a"/>\n' % (
+                x - 5, y - 10, x, y - 24, rnd.uniform(20, 30))
+        b += hills(1450, 70, p['near'], 2)
         for k in range(40):
             x, y = rnd.uniform(0, 1080), rnd.uniform(1500, 1900)
             c = rnd.choice(['#ffffff', '#ffe27a', '#ff9ec4'])
@@ -528,6 +533,10 @@ def background(n):
         b += '<circle cx="540" cy="700" r="220" fill="#fff1b0" opacity="0.9"/><circle cx="540" cy="700" r="320" fill="#fff1b0" opacity="0.25"/>\n'
         b += hills(1150, 90, '#f7d08a', 9, bumps=2) + hills(1350, 90, p['far'], 10, bumps=3) + hills(1600, 80, p['near'], 11, bumps=2)
         b += '<polygon points="160,1200 300,980 440,1200" fill="#d9a25a"/><polygon points="300,980 440,1200 370,1200" fill="#c48a48"/>\n'
+        for k in range(7):
+            y = 1640 + k * 40
+            b += '<path d="M%.0f %.0f C %.0f %.0f %.0f %.0f %.0f %.0f" fill="none" stroke="#fff1c4" stroke-width="5" opacity="0.5" stroke-linecap="round"/>\n' % (
+                rnd.uniform(0, 300), y, 300, y - 20, 600, y + 20, rnd.uniform(700, 1080), y)
     elif n == 7:
         for k in range(9):
             x = k * 135 + rnd.uniform(-20, 20)
@@ -535,11 +544,14 @@ def background(n):
         for x in (140, 940):
             b += '<rect x="%d" y="300" width="120" height="1620" fill="%s"/><rect x="%d" y="300" width="30" height="1620" fill="#ffffff" opacity="0.06"/>\n' % (
                 x - 60, p['far'], x - 50)
+        defs += radial('glow', [(0, p['accent'], 0.45), (1, p['accent'], 0)], 540, 1800, 600)
+        b += '<rect x="0" y="1200" width="1080" height="720" fill="url(#glow)"/>\n'
         b += hills(1650, 50, p['near'], 12)
-        for k in range(7):
+        for k in range(10):
             x, y = rnd.uniform(80, 1000), rnd.uniform(1680, 1880)
-            b += '<polygon points="%.0f,%.0f %.0f,%.0f %.0f,%.0f %.0f,%.0f" fill="%s" opacity="0.8"/>\n' % (
-                x, y - 70, x + 22, y - 20, x, y, x - 22, y - 20, p['accent'])
+            sc = rnd.uniform(1.0, 2.0)
+            b += '<polygon points="%.0f,%.0f %.0f,%.0f %.0f,%.0f %.0f,%.0f" fill="%s" opacity="0.85"/>\n' % (
+                x, y - 70 * sc, x + 22 * sc, y - 20 * sc, x, y, x - 22 * sc, y - 20 * sc, p['accent'])
     elif n == 8:
         for k in range(120):
             b += '<circle cx="%.0f" cy="%.0f" r="%.1f" fill="#ffffff" opacity="%.2f"/>\n' % (
