@@ -19,6 +19,9 @@ struct UiDrawItem {
     bool clipped = false;    // when set, draw only inside clip
     Rect clip;               // screen pixels
     Color color = Color::White();
+    // Drawn by the widget that has keyboard focus: a renderer may outline it so the player
+    // sees where Enter will act.
+    bool focused = false;
 
     // Sprite: the picture resource (empty: a plain rectangle of `color`) and the part of it
     // shown, in texture fractions with v = 0 at the bottom (a filled image shows a part).

@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine {
 
@@ -22,6 +24,9 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
         return a->sortingOrder < b->sortingOrder;
     });
     std::vector<UiDrawItem> out;
+    const Graphic* focusedGraphic = nullptr;
+    if (!canvases.empty())
+        if (Selectable* f = canvases.front()->eventSystem().focused()) focusedGraphic = f->targetGraphic.Get();
     for (Canvas* c : canvases) {
         c->Refresh();
         std::function<void(GameObject&)> walk = [&](GameObject& g) {
@@ -29,7 +34,11 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
             for (auto& comp : g.components())
                 if (auto* graphic = dynamic_cast<Graphic*>(comp.get()); graphic != nullptr && comp->isActiveAndEnabled()) {
                     Rect visible;
-                    if (graphic->DrawColor().a > 0 && graphic->VisibleCanvasRect(visible)) graphic->AddDrawItems(out);
+                    if (graphic->DrawColor().a <= 0 || !graphic->VisibleCanvasRect(visible)) continue;
+                    const std::size_t first = out.size();
+                    graphic->AddDrawItems(out);
+                    if (graphic == focusedGraphic)
+                        for (std::size_t i = first; i < out.size(); ++i) out[i].focused = true;
                 }
             for (Transform* child : g.transform().children()) walk(child->gameObject());
         };

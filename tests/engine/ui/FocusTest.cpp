@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiDrawList.h"
 #include "tests/engine/ui/UiTestKit.h"
 
 using namespace Engine;
@@ -76,6 +77,13 @@ TEST_F(FocusTest, EnterAndSpaceClickTheFocusedButtonOnly) {
     EXPECT_EQ(*topRight.clicks, 2);
     EXPECT_EQ(topRight.button->CurrentState(), Selectable::State::Selected);
     EXPECT_EQ(topRight.button->gameObject().GetComponent<Image>()->tint, topRight.button->colors.selectedColor);
+    int outlined = 0;
+    for (const auto& item : CollectUiDrawList(host->world()))
+        if (item.focused) {
+            ++outlined;
+            EXPECT_EQ(item.objectName, "TopRight");
+        }
+    EXPECT_EQ(outlined, 1);
     // A press somewhere else takes the focus away.
     host->PointerDown({100, 100});
     host->StepFrame();
