@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -283,6 +284,18 @@ Score ParseScore(const json& root) {
         }
     }
     if (score.notes.empty()) Fail("/tracks", "the score has no notes");
+    // A typo in a tempo or a length must not turn into gigabytes of samples.
+    constexpr double MaxSeconds = 600.0;
+    double seconds = score.lengthBeats * score.SecondsPerBeat();
+    for (const Note& n : score.notes) {
+        const Instrument& ins = score.instruments[static_cast<std::size_t>(n.instrument)];
+        seconds = std::max(seconds, (n.beat + n.beats * ins.legato) * score.SecondsPerBeat() + ins.envelope.release);
+    }
+    if (seconds > MaxSeconds) {
+        std::ostringstream s;
+        s << "the score would last " << seconds << " s; at most " << MaxSeconds << " s";
+        Fail("/", s.str());
+    }
     return score;
 }
 

@@ -176,6 +176,7 @@ TEST(SynthScore, MalformedScoresNameTheFileAndThePlace) {
         {std::string("{\"loop\": true, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4"}]})", "/beats: a looping score needs"},
         {std::string("{\"loop\": true, \"beats\": 2, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1 D4/1 E4/1"}]})", "/tracks/0: the track runs to beat 3"},
         {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "r/4"}]})", "/tracks: the score has no notes"},
+        {std::string("{\"tempo\": 10, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1000"}]})", "/: the score would last"},
     };
     for (const BadScore& c : cases) {
         SCOPED_TRACE(c.text);
