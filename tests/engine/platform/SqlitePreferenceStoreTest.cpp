@@ -265,9 +265,12 @@ TEST_F(SqlitePreferenceStoreTest, AKilledWriterLosesNothingItReported) {
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
         ASSERT_EQ(reports, killAfter);
+        // The writer may have gone on while we were not reading: every report still in the pipe
+        // is a finished write too.
+        for (int i = 0; read(fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i);) last = i;
+        close(fds[0]);
 
         for (int i = 0; i <= last; ++i) {
             const int value = round * 100000 + i;
