@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -74,44 +75,55 @@ void EventSystem::SetFocus(Selectable* selectable) {
     }
 }
 
-bool EventSystem::IsReachable(const Selectable& s) const {
+EventSystem::Probe EventSystem::ProbeFor(const Selectable& s) const {
     // A widget inside a scroll view is reachable when the scroll view is: it can be scrolled to.
-    const GameObject* probe = &s.gameObject();
-    Rect area = s.ScreenRect();
-    for (const Transform* t = s.transform().parent(); t != nullptr; t = t->parent()) {
-        if (const ScrollRect* sr = t->gameObject().GetComponent<ScrollRect>()) {
-            probe = &t->gameObject();
-            area = sr->ViewportScreenRect();
-            break;
-        }
-    }
-    if (area.width <= 0 || area.height <= 0) return false;
-    const Vec2 p = Centre(area);
+    for (const Transform* t = s.transform().parent(); t != nullptr; t = t->parent())
+        if (const ScrollRect* sr = t->gameObject().GetComponent<ScrollRect>()) return {&t->gameObject(), sr->ViewportScreenRect()};
+    return {&s.gameObject(), s.ScreenRect()};
+}
+
+bool EventSystem::IsReachable(const Probe& probe) const {
+    if (probe.area.width <= 0 || probe.area.height <= 0) return false;
+    const Vec2 p = Centre(probe.area);
     GameObject* picked = world().PickAt(p);
-    if (picked == nullptr || IsUnder(picked, *probe)) return true;
+    if (picked == nullptr || IsUnder(picked, *probe.object)) return true;
     // Something else is hit there: the widget is covered when that lies above it.
     RaycastHit other;
     if (!HitOf(*picked, p, other)) return true;
-    Canvas* c = Canvas::Of(*probe);
+    Canvas* c = Canvas::Of(*probe.object);
     if (c == nullptr) return false;
-    const RaycastHit own{c->inFrontOfWorld ? 2 : 0, c->sortingOrder, c->DrawIndex(probe->transform())};
+    const RaycastHit own{c->inFrontOfWorld ? 2 : 0, c->sortingOrder, c->DrawIndex(probe.object->transform())};
     return !(own < other);
 }
 
+bool EventSystem::IsReachable(const Selectable& s) const { return IsReachable(ProbeFor(s)); }
+
 std::vector<Selectable*> EventSystem::FocusCandidates() const {
-    std::vector<Selectable*> out;
-    for (Selectable* s : world().FindObjectsOfType<Selectable>())
-        if (s->navigable && s->IsInteractable() && IsReachable(*s)) out.push_back(s);
+    // Widgets of one scroll view share one probe, so a map of hundreds of buttons costs one pick.
+    std::map<const GameObject*, bool> scrollViews;
+    std::vector<std::pair<Rect, Selectable*>> keyed;
+    for (Selectable* s : world().FindObjectsOfType<Selectable>()) {
+        if (!s->navigable || !s->IsInteractable()) continue;
+        const Probe probe = ProbeFor(*s);
+        bool reachable;
+        if (probe.object != &s->gameObject()) {
+            auto [it, fresh] = scrollViews.try_emplace(probe.object, false);
+            if (fresh) it->second = IsReachable(probe);
+            reachable = it->second;
+        } else {
+            reachable = IsReachable(probe);
+        }
+        if (reachable) keyed.push_back({s->ScreenRect(), s});
+    }
     // Screen order: rows from the top, then left to right; centres within half a widget's height
     // count as one row.
-    std::vector<std::pair<Vec2, Selectable*>> keyed;
-    for (Selectable* s : out) keyed.push_back({Centre(s->ScreenRect()), s});
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const float rowTolerance = 0.5f * std::min(a.second->ScreenRect().height, b.second->ScreenRect().height);
-        if (std::abs(a.first.y - b.first.y) > rowTolerance) return a.first.y > b.first.y;
-        return a.first.x < b.first.x;
+        const Vec2 ca = Centre(a.first), cb = Centre(b.first);
+        const float rowTolerance = 0.5f * std::min(a.first.height, b.first.height);
+        if (std::abs(ca.y - cb.y) > rowTolerance) return ca.y > cb.y;
+        return ca.x < cb.x;
     });
-    out.clear();
+    std::vector<Selectable*> out;
     for (auto& k : keyed) out.push_back(k.second);
     return out;
 }

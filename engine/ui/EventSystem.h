@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
 
+class GameObject;
 class Selectable;
 class TextMeasurer;
 class World;
@@ -50,6 +52,12 @@ private:
     // Where the pointer could reach it: not covered by another canvas or a later sibling (for a
     // widget in a scroll view, the view itself must not be covered).
     bool IsReachable(const Selectable& s) const;
+    struct Probe {
+        const GameObject* object;  // the widget, or the scroll view holding it
+        Rect area;                 // screen pixels
+    };
+    Probe ProbeFor(const Selectable& s) const;
+    bool IsReachable(const Probe& probe) const;
     Ref<Selectable> focused_;
     std::deque<std::string> textQueue_;
     const TextMeasurer* measurer_ = nullptr;
