@@ -39,6 +39,8 @@ Vec2 Canvas::Size() const {
 RectTransform& Canvas::rectTransform() const { return gameObject().rectTransform(); }
 
 void Canvas::Refresh() {
+    // A canvas under another is laid out (and sorted) as part of the root canvas.
+    if (!transform().IsRect() || transform().parent() != nullptr) return;
     RectTransform& rt = rectTransform();
     rt.sizeDelta = Size();
     rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
@@ -51,7 +53,7 @@ void Canvas::Awake() {
         return;
     }
     if (transform().parent() != nullptr)
-        Log::Warning("Canvas on " + gameObject().name() + " is not at the root; it is laid out as a child");
+        Log::Warning("Canvas on " + gameObject().name() + " is not at the root; it is laid out and sorted as part of its root canvas");
     Refresh();
     eventSystem();
 }
@@ -63,9 +65,7 @@ EventSystem& Canvas::eventSystem() const {
     return es;
 }
 
-void Canvas::Update() {
-    if (transform().IsRect()) Refresh();
-}
+void Canvas::Update() { Refresh(); }
 
 Vec2 Canvas::CanvasToScreen(Vec2 p) const { return p * ScaleFactor(); }
 

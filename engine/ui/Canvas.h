@@ -1,5 +1,6 @@
 // A screen-space canvas: the root of a UI tree, laid out in canvas units against a reference
-// resolution and scaled to the screen. A canvas sits in front of the world or behind it.
+// resolution and scaled to the screen. A canvas sits in front of the world or behind it. Put it
+// on a root object; one below another canvas is treated as part of that canvas.
 #pragma once
 
 #include <unordered_map>

@@ -67,6 +67,19 @@ TEST(CanvasScaling, FollowsAScreenResize) {
     ExpectRect(rt.CanvasRect(), {0, 2200, 1080, 200});
 }
 
+TEST(CanvasScaling, ACanvasBelowAnotherIsLaidOutAsAChild) {
+    auto host = MakeHost(540, 960);
+    host->log().StartCapture();
+    Canvas& root = MakeCanvas();
+    GameObject& inner = MakeRect("Dialog", root.transform(), {540, 960}, {800, 600});
+    Canvas& nested = inner.AddComponent<Canvas>();
+    host->StepFrames(2);
+    ExpectRect(inner.rectTransform().CanvasRect(), {140, 660, 800, 600});
+    EXPECT_EQ(Canvas::Of(inner), &root);
+    EXPECT_EQ(host->log().CountAtLeast(LogLevel::Warning), 1);
+    (void)nested;
+}
+
 struct LayoutCase {
     const char* what;
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
