@@ -7,15 +7,23 @@
 
 namespace Quillmoor::Utils {
 
-void LocalizableText::Awake() {
-    std::string text = LocalizedStringHelper::Instance().LocalizedString(resourceKey, resourceKey);
-    if (!parameter.empty()) text = LocalizedStringHelper::Format(text, parameter);
+void LocalizableText::Awake() { filled_ = Fill(false); }
+
+void LocalizableText::Start() {
+    if (!filled_) filled_ = Fill(true);
+}
+
+bool LocalizableText::Fill(bool complain) {
     auto* label = gameObject().GetComponent<Engine::Text>();
     if (label == nullptr) {
-        Engine::Log::Warning("LocalizableText on " + gameObject().name() + " has no Text to fill (key " + resourceKey + ")");
-        return;
+        if (complain)
+            Engine::Log::Warning("LocalizableText on " + gameObject().name() + " has no Text to fill (key " + resourceKey + ")");
+        return false;
     }
+    std::string text = LocalizedStringHelper::Instance().LocalizedString(resourceKey, resourceKey);
+    if (!parameter.empty()) text = LocalizedStringHelper::Format(text, parameter);
     label->text = text;
+    return true;
 }
 
 }  // namespace Quillmoor::Utils

@@ -17,6 +17,12 @@ public:
 
 protected:
     void Awake() override;
+    // Only when Awake found no Text yet (a label built by code that adds its Text afterwards).
+    void Start() override;
+
+private:
+    bool Fill(bool complain);
+    bool filled_ = false;
 };
 
 }  // namespace Quillmoor::Utils

@@ -81,7 +81,16 @@ TEST_F(LocalizableTextTest, ActsOnceWhenCreatedAndWarnsWithoutALabel) {
     host.StepFrames(3);
     EXPECT_EQ(text->text, "changed by code");
 
+    // Built by code with the Text added afterwards: filled before its first frame.
+    GameObject& late = GameObject::CreateUI("Late");
+    late.AddComponent<LocalizableText>().resourceKey = "Play";
+    Text& lateText = late.AddComponent<Text>();
+    host.StepFrame();
+    EXPECT_EQ(lateText.text, "Play");
+    EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 0);
+
     Label("Play", "", false);
+    host.StepFrame();
     EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 1);
 }
 
