@@ -99,6 +99,7 @@ void Animator::Enter(int state) {
     nextEvent_ = 0;
     ended_ = false;
     ++generation_;
+    spriteRenderer_.Reset();
     // The first pose shows at once, so a reused object never keeps the look of its last clip.
     if (isActiveAndEnabled()) ApplyPose();
 }
@@ -109,13 +110,20 @@ void Animator::ApplyPose() {
     if (!clip.position.empty()) t.localPosition = clip.PositionAt(time_);
     if (!clip.scale.empty()) t.localScale = clip.ScaleAt(time_);
     if (clip.alpha.empty() && clip.frames.empty()) return;
-    auto* sr = gameObject().GetComponent<SpriteRenderer>();
+    // Looked up once per entered state at most: this runs for every block in every frame.
+    if (!spriteRenderer_) spriteRenderer_ = Ref<SpriteRenderer>(gameObject().GetComponent<SpriteRenderer>());
+    SpriteRenderer* sr = spriteRenderer_.Get();
     if (sr == nullptr) return;
     if (!clip.alpha.empty()) sr->color.a = clip.AlphaAt(time_);
-    if (!clip.frames.empty()) sr->sprite.resource = clip.FrameAt(time_);
+    if (!clip.frames.empty()) {
+        const std::string& frame = clip.FrameAt(time_);
+        if (sr->sprite.resource != frame) sr->sprite.resource = frame;
+    }
 }
 
 bool Animator::FireEvents() {
+    if (const auto& events = controller_->ClipOf(state_).events; nextEvent_ >= events.size() || events[nextEvent_].time > time_)
+        return true;
     const unsigned generation = generation_;
     const auto keep = controller_;  // an event may clear the controller while we walk its clip
     const auto& events = keep->ClipOf(state_).events;

@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace Engine {
 
@@ -58,6 +59,7 @@ private:
     unsigned generation_ = 0;  // changes whenever the state is entered or the controller changes
     std::vector<bool> triggers_;
     std::vector<bool> bools_;
+    Ref<SpriteRenderer> spriteRenderer_;  // the one alpha and frame tracks write to
 };
 
 }  // namespace Engine
