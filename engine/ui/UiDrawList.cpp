@@ -10,8 +10,17 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiClipper.h"
 
 namespace Engine {
+
+namespace {
+Rect Intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+}  // namespace
 
 std::vector<UiDrawItem> CollectUiDrawList(World& world) {
     std::vector<Canvas*> canvases;
@@ -29,20 +38,35 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
         if (Selectable* f = canvases.front()->eventSystem().focused()) focusedGraphic = f->targetGraphic.Get();
     for (Canvas* c : canvases) {
         c->Refresh();
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        // Clipping is carried down the walk, so that the many graphics scrolled out of a view
+        // cost one rectangle each.
+        std::function<void(GameObject&, bool, Rect)> walk = [&](GameObject& g, bool clipped, Rect clip) {
             if (!g.activeSelf()) return;
-            for (auto& comp : g.components())
-                if (auto* graphic = dynamic_cast<Graphic*>(comp.get()); graphic != nullptr && comp->isActiveAndEnabled()) {
-                    Rect visible;
-                    if (graphic->DrawColor().a <= 0 || !graphic->VisibleCanvasRect(visible)) continue;
-                    const std::size_t first = out.size();
-                    graphic->AddDrawItems(out);
-                    if (graphic == focusedGraphic)
-                        for (std::size_t i = first; i < out.size(); ++i) out[i].focused = true;
+            for (auto& comp : g.components()) {
+                auto* clipper = dynamic_cast<const UiClipper*>(comp.get());
+                Rect r;
+                if (clipper == nullptr || !comp->isActiveAndEnabled() || !clipper->ClipRect(r)) continue;
+                clip = clipped ? Intersection(clip, r) : r;
+                clipped = true;
+            }
+            for (auto& comp : g.components()) {
+                auto* graphic = dynamic_cast<Graphic*>(comp.get());
+                if (graphic == nullptr || !comp->isActiveAndEnabled() || graphic->DrawColor().a <= 0) continue;
+                if (!g.transform().IsRect()) continue;
+                const Rect r = g.rectTransform().CanvasRect();
+                if (r.width <= 0 || r.height <= 0) continue;
+                if (clipped) {
+                    const Rect seen = Intersection(r, clip);
+                    if (seen.width <= 0 || seen.height <= 0) continue;
                 }
-            for (Transform* child : g.transform().children()) walk(child->gameObject());
+                const std::size_t first = out.size();
+                graphic->AddDrawItems(out);
+                if (graphic == focusedGraphic)
+                    for (std::size_t i = first; i < out.size(); ++i) out[i].focused = true;
+            }
+            for (Transform* child : g.transform().children()) walk(child->gameObject(), clipped, clip);
         };
-        walk(c->gameObject());
+        walk(c->gameObject(), false, {});
     }
     return out;
 }

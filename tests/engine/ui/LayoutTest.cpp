@@ -2,6 +2,7 @@
 // list a renderer gets.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "tests/engine/ui/UiTestKit.h"
@@ -198,6 +199,25 @@ TEST(UiDrawList, FilledImagesShowTheirShareAndPreserveAspectFits) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].sprite, "UI/Star");
     ExpectRect(items[0].rect, {400, 450, 200, 100});
+}
+
+TEST(UiDrawList, AScrollViewDrawsOnlyWhatItsViewportShowsAndClipsTheRest) {
+    auto host = MakeHost();
+    Canvas& canvas = MakeCanvas();
+    GameObject& view = MakeRect("View", canvas.transform(), {540, 960}, {1080, 1000});
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    GameObject& content = MakeRect("Content", view.transform(), {540, 500}, {1080, 1000});
+    scroll.content = &content;
+    MakeImage("Inside", content.transform(), {540, 500}, {100, 100});
+    MakeImage("AcrossTheTop", content.transform(), {540, 1000}, {100, 100});
+    MakeImage("Above", content.transform(), {540, 1200}, {100, 100});
+    MakeImage("Below", content.transform(), {540, -200}, {100, 100});
+    const auto items = CollectUiDrawList(host->world());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].objectName, "Inside");
+    EXPECT_EQ(items[1].objectName, "AcrossTheTop");
+    EXPECT_TRUE(items[1].clipped);
+    ExpectRect(items[1].clip, {0, 460, 1080, 1000});
 }
 
 TEST(TextLayout, WrapsAtWordsAlignsAndTruncates) {
