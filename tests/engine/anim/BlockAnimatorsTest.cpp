@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,6 +211,42 @@ TEST_P(ControllerWalk, RebelAndActionEndWithTheirCallbacks) {
             EXPECT_TRUE(rig.RunToLoop(kMaxClipSeconds));
             EXPECT_EQ(rig.log->Count(callback), 1);
             EXPECT_EQ(rig.log->calls.size(), 1u) << "no other end event";
+        }
+    }
+}
+
+// The block's own use, at random: triggers set (after resetting all five) at random frames,
+// now and then a vanish. No one-shot state is held at its end, and every vanish ends once.
+TEST_P(ControllerWalk, RandomBlockLifeNeverHangs) {
+    if (!IsBlock()) GTEST_SKIP() << "not a block controller";
+    std::mt19937 rng(7);
+    const int frames = std::max(200, static_cast<int>(10000 * QM_TEST_SCALE));
+    Rig rig(controller);
+    double vanishStart = -1;
+    for (int f = 0; f < frames; ++f) {
+        const int roll = static_cast<int>(rng() % 100);
+        if (roll < 12) {  // during a vanish too, as a bounce that ends late would
+            for (const char* t : kBlockTriggers) rig.animator->ResetTrigger(t);
+            rig.animator->SetTrigger(kBlockTriggers[rng() % 5]);
+        } else if (vanishStart < 0 && roll == 99) {
+            rig.animator->Play("Delete");
+            vanishStart = rig.time();
+            rig.log->calls.clear();
+        }
+        rig.Frame();
+        // A one-shot state that reached its end has left it: none is ever held there.
+        const std::string state = rig.animator->currentState();
+        if (!rig.Loops() && state != "Delete") {
+            ASSERT_LT(rig.animator->stateTime(), controller->ClipOf(controller->FindState(state)).length) << state << " at frame " << f;
+        }
+        if (vanishStart >= 0 && rig.log->Count("AfterDeleteAnimation") > 0) {
+            ASSERT_EQ(rig.log->Count("AfterDeleteAnimation"), 1);
+            ASSERT_LE(rig.time() - vanishStart, 0.35);
+            vanishStart = -1;
+            rig.animator->SetController(controller);  // the next board build
+        }
+        if (vanishStart >= 0) {
+            ASSERT_LE(rig.time() - vanishStart, 0.35) << "the vanish did not end";
         }
     }
 }
