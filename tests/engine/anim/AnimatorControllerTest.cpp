@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 
@@ -153,6 +154,17 @@ TEST(AnimatorControllerTest, BadDataNamesResourceAndPlace) {
         }
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The example in the format's description is a working controller.
+TEST(AnimatorControllerTest, TheDocumentedExampleReads) {
+    std::ifstream in(std::string(QM_SOURCE_DIR) + "/engine/anim/README.md");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto begin = text.find("```json\n");
+    ASSERT_NE(begin, std::string::npos);
+    const auto end = text.find("```", begin + 8);
+    std::string error;
+    EXPECT_NE(ParseAnimatorController(text.substr(begin + 8, end - begin - 8), "README", &error), nullptr) << error;
 }
 
 class LoadAnimatorControllerTest : public ::testing::Test {
