@@ -67,6 +67,7 @@ private:
 namespace detail {
 template <class Fill>
 struct WaitAwaiter {
+    explicit WaitAwaiter(Fill f) : fill(std::move(f)) {}
     Fill fill;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) { fill(h.promise().wait); }
