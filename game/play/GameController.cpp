@@ -2,6 +2,7 @@
 
 GameController::GameController() {
     DefineMethod("AnimationFinger", [this] { AnimationFinger(); });
+    DefineMethod("LeaveMissingLevel", [this] { MainClick(); });
 }
 
 void GameController::OnDestroy() {

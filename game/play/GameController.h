@@ -4,6 +4,7 @@
 // the level start, hints, level end and dialogs).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,8 +23,12 @@ class RectTransform;
 class Image;
 }  // namespace Engine
 
+namespace Quillmoor::Controllers {
 class LoadingController;
 class BackgroundEffectsController;
+}  // namespace Quillmoor::Controllers
+using Quillmoor::Controllers::BackgroundEffectsController;
+using Quillmoor::Controllers::LoadingController;
 class UIGameView;
 class UIWin;
 class UILose;
@@ -76,6 +81,10 @@ public:
     Engine::Ref<Engine::GameObject> uiWinPanel, uiLosePanel, uiRateUsPanel, uiSettingsPanel;
     Engine::Ref<Engine::GameObject> uiTutorialHint;
     Engine::Ref<AnimationHeart> uiTutorialHintAnimation;
+    // The short message shown when the level has no model.
+    Engine::Ref<Engine::GameObject> uiLevelMissing;
+    // How long that message stays before the map.
+    float levelMissingSeconds = 2;
 
     // Board layout (world units and pixels at 100 per unit).
     static constexpr float defaultOffsetObjects = -0.775f;
@@ -107,6 +116,9 @@ public:
     void Init();
     void OnGameStarted();
     void InputOn();
+    void HideTutorialHint();
+    // The level has no model: nothing is built or saved, a short message shows, then the map.
+    bool levelMissing() const { return levelMissing_; }
 
     // ---- board grid, layout and pool (board/BoardGrid.cpp)
     void CreateBlocks(const Parcer::ModelJson& modelLevel, bool isRestart);
@@ -142,9 +154,36 @@ public:
     void HideHint();
     static std::pair<int, int> GetDirection(const std::string& type);
 
+    // ---- restart and hint grants (play/Restart.cpp)
+    void RestartButton();
+    void OffLightRestart();
+    void OnLightRestart();
+    void HintButton();
+    // The hint offer panel's confirm button: grants the hint, then hides the panel.
+    void BuyHintClick();
+    void NoBuyHintClick();
+    void ActionBuyHint();
+    bool IsBuyHintActivity(bool isCheckIsTutorial) const;
+
     // ---- level end (play/LevelEnd.cpp)
     bool IsWin();
     bool IsLose();
+    void WinClick();
+    void MainClick();
+    void OpenInterstitial(const std::string& type, float delay);
+
+    // ---- pause, sound switch and the rating prompt (play/Dialogs.cpp)
+    void MenuClick();
+    void PauseClick();
+    void ContinueClick();
+    void SoundsClick();
+    void LaterRateClick();
+    void NoRateClick();
+    void RateUsClick();
+    // The dialogs that are open, topmost last ("PauseDialog", "WinDialog", ...).
+    std::vector<std::string> OpenDialogs() const;
+    // Opens a dialog's pop-up panel: 0 to 1.1 in 0.2 s, then to 1 in 0.1 s.
+    static void PopUp(Engine::GameObject* panel, std::function<void()> onOpened = {});
     // Every cell of the grid, border columns included, is empty.
     bool IsBoardClear() const;
 
@@ -159,9 +198,20 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    // The endless run as the game screen sees it (play/EndlessRunLink.cpp).
+    bool IsEndlessRun() const;
+    // Counts a won level of the run; true when the run is complete and the map is next.
+    bool CountEndlessWin();
+    int EndlessMaxNumberLevels() const;
+    void ShowLevelMissing();
+
+    bool levelMissing_ = false;
+    // A next level is on its way behind the dip; a second press of next must not skip one more.
+    bool nextLevelPending_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
 };
