@@ -1,3 +1,4 @@
+// Clicks from the pointer and from the keyboard end in the same place.
 #include "engine/ui/Button.h"
 
 namespace Engine {

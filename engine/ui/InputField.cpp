@@ -1,3 +1,4 @@
+// Editing a one-line field: what typing may add, and when an edit ends.
 #include "engine/ui/InputField.h"
 
 #include "engine/ui/EventSystem.h"

@@ -1,3 +1,4 @@
+// A mask's clip area is simply its own rectangle.
 #include "engine/ui/RectMask.h"
 
 #include "engine/core/GameObject.h"

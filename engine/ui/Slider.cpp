@@ -1,3 +1,4 @@
+// The slider value, kept in range, and the rectangles that show it.
 #include "engine/ui/Slider.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fixed-advance measurer that keeps headless layout the same everywhere.
 #include "engine/ui/TextMeasurer.h"
 
 namespace Engine {

@@ -1,3 +1,4 @@
+// Flipping a switch and showing its check graphic.
 #include "engine/ui/Toggle.h"
 
 #include "engine/ui/Graphic.h"

@@ -1,3 +1,4 @@
+// Typed text goes to the world's EventSystem, which hands it to the focused field.
 #include "engine/ui/UiInput.h"
 
 #include "engine/core/World.h"

@@ -1,3 +1,4 @@
+// Fills the label on the same object from the string table, once.
 #include "game/localisation/LocalizableText.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// Deactivates its element on screens without a top inset.
 #include "game/ui/ActivateIfSafeArea.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// Moves its rectangle down by the default shift on screens with a top inset.
 #include "game/ui/BiasDownSafeArea.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// Sets its rectangle's upper-right offset on screens with a top inset.
 #include "game/ui/BiasOffSetMaxSafeArea.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// The looping stretch sequence, and its end with the component.
 #include "game/ui/ElasticAnimation.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// One swell and return on the tweens; the return is made when the swell completes.
 #include "game/ui/PulseAnimation.h"
 
 #include "engine/core/GameObject.h"

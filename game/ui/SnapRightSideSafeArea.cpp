@@ -1,3 +1,4 @@
+// Snaps its rectangle into its parent's right edge on screens with a top inset.
 #include "game/ui/SnapRightSideSafeArea.h"
 
 #include "engine/core/GameObject.h"
