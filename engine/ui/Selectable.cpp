@@ -19,6 +19,11 @@ void Selectable::Awake() {
     ApplyState();
 }
 
+void Selectable::Start() {
+    if (!targetGraphic) targetGraphic = Ref<Graphic>(GetComponentOfOwner());
+    ApplyState();
+}
+
 Graphic* Selectable::GetComponentOfOwner() const { return gameObject().GetComponent<Graphic>(); }
 
 bool Selectable::IsInteractable() const { return interactable && isActiveAndEnabled(); }

@@ -68,6 +68,8 @@ public:
 
 protected:
     void Awake() override;
+    // Looks again for the target graphic of a widget whose graphic was added after it.
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 

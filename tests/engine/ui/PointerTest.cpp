@@ -136,6 +136,16 @@ TEST_F(PointerTest, APressLooksPressedUntilReleasedOrDragged) {
     EXPECT_EQ(image->activeSprite().resource, "UI/Button");
 }
 
+TEST_F(PointerTest, AButtonWhoseImageCameAfterItStillShowsItsState) {
+    GameObject& go = MakeRect("Late", canvas.transform(), {540, 960}, {200, 100});
+    Button& button = go.AddComponent<Button>();
+    Image& image = go.AddComponent<Image>();
+    host->StepFrame();
+    Press({540, 960});
+    EXPECT_EQ(image.tint, button.colors.pressedColor);
+    Release({540, 960});
+}
+
 TEST_F(PointerTest, ADragOverAButtonInAScrollViewScrollsInsteadOfClicking) {
     Image& view = MakeImage("View", canvas.transform(), {540, 960}, {1080, 1000});
     ScrollRect& scroll = view.gameObject().AddComponent<ScrollRect>();
