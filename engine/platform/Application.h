@@ -24,6 +24,8 @@ public:
     bool neverSleep = false;
     bool multiTouchEnabled = true;
     bool isMobilePlatform = false;
+    // The map shows its level test panel (the desktop game's --test-panel flag).
+    bool testPanelEnabled = false;
 
     // Opens an address in the platform's browser or store app; false when it could not.
     virtual bool OpenURL(const std::string& url);
@@ -32,6 +34,12 @@ public:
 
     // Every address asked to be opened, in order (for logs and tests).
     std::vector<std::string> openedUrls;
+
+    // Writes the frame last drawn as a PNG file at this path, complete and closed on return;
+    // false when it could not. Empty when the backend has no screen to capture.
+    std::function<bool(const std::filesystem::path&)> captureScreenshot;
+    // Puts text on the system clipboard; false when it could not. Empty without a clipboard.
+    std::function<bool(const std::string&)> setClipboardText;
 };
 
 }  // namespace Engine
