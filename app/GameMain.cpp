@@ -1,0 +1,198 @@
+// quillmoor: the game in its window. Owns the runtime's services (log, random, preference
+// store, resources, mixer, Android stand-in), reads the flags, and runs frames until quit or
+// until a scenario script is played out.
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameFlags.h"
+#include "engine/backend/sdl/SdlHost.h"
+#include "engine/backend/sdl/SdlMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/RecordingAndroidBridge.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "game/board/Parcer.h"
+#include "game/localisation/SystemLanguage.h"
+#include "game/play/GameController.h"
+#include "game/play/KeyboardCursor.h"
+#include "game/screens/GameScene.h"
+#include "tools/scenario/ScenarioRunner.h"
+#include "tools/scenario/ScenarioScript.h"
+
+using namespace Engine;
+using Quillmoor::Utils::SystemLanguage;
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int UsageError(const std::string& message) {
+    std::cerr << "quillmoor: " << message << "\n" << "Try 'quillmoor --help'.\n";
+    return kBadUsage;
+}
+
+// The system's preferred locales as "de_DE" codes, most wanted first.
+std::vector<std::string> PreferredLocales() {
+    std::vector<std::string> codes;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = locales; l->language != nullptr; ++l)
+            codes.push_back(l->country != nullptr ? std::string(l->language) + "_" + l->country : std::string(l->language));
+        SDL_free(locales);
+    }
+    return codes;
+}
+
+// The first screen: the splash when the game has one, else the title, else level 1.
+void StartGame(World& world) {
+    for (const char* name : {"Splash", "Main"})
+        if (world.HasScene(name)) {
+            world.LoadScene(name);
+            return;
+        }
+    Parcer::Instance().SetModelJson(Parcer::Instance().LoadModels(GameController::numberLevel));
+    world.LoadScene("Game");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto flagsOr = Quillmoor::App::ParseGameFlags(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!flagsOr) return UsageError(error);
+    const Quillmoor::App::GameFlags flags = *flagsOr;
+    if (flags.help) {
+        std::cout << Quillmoor::App::UsageText("quillmoor");
+        return 0;
+    }
+    if (flags.lang && !SystemLanguage::SetOverride(*flags.lang))
+        return UsageError("--lang: no language known as \"" + *flags.lang + "\"");
+    if (flags.record)
+        return UsageError("--record: session recording is not part of this build yet");
+
+    std::optional<Quillmoor::Scenario::Script> script;
+    if (flags.script) {
+        std::ifstream in(*flags.script, std::ios::binary);
+        if (!in) return UsageError("--script: cannot read " + flags.script->string());
+        std::ostringstream text;
+        text << in.rdbuf();
+        script = Quillmoor::Scenario::ParseScript(text.str(), flags.script->parent_path(), error);
+        if (!script) {
+            std::cerr << "quillmoor: script " << flags.script->string() << ": " << error << "\n";
+            return 1;
+        }
+    }
+
+    // ---- the services
+    Log log;
+    Runtime runtime;
+    runtime.log = &log;
+    ScopedRuntime scope(runtime);
+    if (script) log.StartCapture();  // the script's dumps carry the log lines
+    Random random(script ? script->seed
+                         : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    runtime.random = &random;
+    Resources resources(Resources::FindAssetsRoot());
+    runtime.resources = &resources;
+    if (flags.level && !script && !resources.LoadText(Parcer::ResourceName(*flags.level)))
+        return UsageError("--level: there is no level " + std::to_string(*flags.level) + " (" + Parcer::ResourceName(*flags.level) +
+                          " under " + resources.Root().string() + ")");
+    const std::filesystem::path dataDir = DataFolder::DefaultDataDir(flags.dataDir);
+    SqlitePreferenceStore prefs(SqlitePreferenceStore::FileIn(dataDir));
+    runtime.prefs = &prefs;
+    RecordingAndroidBridge bridge;
+    runtime.bridge = &bridge;
+    Application app;
+    app.persistentDataPath = dataDir;
+    app.testPanelEnabled = flags.testPanel;
+    runtime.app = &app;
+    World world;
+    runtime.world = &world;
+
+    SdlHost::Options options;
+    if (flags.windowed) {
+        options.windowWidth = flags.windowed->first;
+        options.windowHeight = flags.windowed->second;
+    }
+    options.safeTop = flags.safeTop;
+    SdlHost host(world, app, resources, options);
+    if (!host.ok()) {
+        std::cerr << "quillmoor: " << host.error() << "\n";
+        return 1;
+    }
+    log.Write(LogLevel::Info, "window: renderer " + host.rendererName());
+
+    SystemLanguage::SetPreferredLocales(PreferredLocales());
+    app.preferredLocales = PreferredLocales();
+    const std::string language = SystemLanguage::Detect();
+    if (auto code = SystemLanguage::CodeForName(language); !code.empty()) app.systemLanguage = std::string(code);
+
+    SdlMixer mixer(resources);
+    runtime.mixer = &mixer;
+
+    RegisterGameContent(world);
+    // Keyboard play on every game screen, whether or not the scene brings its own cursor.
+    world.OnSceneLoaded([](Scene&) {
+        if (GameController* gc = GameController::instance.Get()) AddKeyboardCursor(*gc);
+    });
+
+    int status = 0;
+    if (script) {
+        // A script plays on a fixed step, as on the headless host, drawn in the window as fast as
+        // frames come; the player closing the window ends it without drawing.
+        Quillmoor::Scenario::Driver driver;
+        driver.world = &world;
+        driver.log = &log;
+        const Micros step = 1000000 / 40;
+        driver.frameSeconds = 0.025;
+        bool closed = false;
+        driver.stepFrame = [&] {
+            if (!closed && !host.Frame(step)) closed = true;
+            if (closed) world.Step(step);
+        };
+        Quillmoor::Scenario::Runner runner(driver, std::cout, std::cerr);
+        // The script's own start wins; else --level, else the game's first screen.
+        if (!script->startLevel && !script->startScene) {
+            if (flags.level)
+                script->startLevel = *flags.level;
+            else
+                StartGame(world);
+        }
+        status = runner.Setup(*script) ? runner.Run(*script) : 1;
+        if (closed) {
+            std::cerr << "quillmoor: the window was closed during the script\n";
+            status = 1;
+        }
+    } else {
+        if (flags.level) {
+            GameController::numberLevel = *flags.level;
+            Parcer::Instance().SetModelJson(Parcer::Instance().LoadModels(*flags.level));
+            world.LoadScene("Game");
+        } else {
+            StartGame(world);
+        }
+        host.Run();
+    }
+
+    if (flags.screenshot) {
+        host.RequestScreenshot(*flags.screenshot);
+        host.Frame(0);
+        if (!host.screenshotResult() || !host.screenshotResult()->empty()) {
+            std::cerr << "quillmoor: " << host.screenshotResult().value_or("screenshot: not taken") << "\n";
+            if (status == 0) status = 1;
+        }
+    }
+    // Quitting must not wait for the audio thread; the process exit takes the device.
+    mixer.ReleaseForExit();
+    runtime.mixer = nullptr;
+    return status;
+}

@@ -1,0 +1,320 @@
+#include "engine/backend/sdl/SdlHost.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
+
+namespace Engine {
+
+namespace {
+
+// A frame longer than this is a stall (a window drag, a debugger); the game sees it as this long.
+constexpr Micros kMaxStep = 100000;
+
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// Whether an OpenGL renderer runs on the CPU (Mesa's llvmpipe or softpipe): then SDL's own
+// software renderer is faster to start, smaller and draws on one thread.
+bool GlIsSoftware() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get == nullptr) return false;
+    const unsigned char* name = get(0x1F01);  // GL_RENDERER
+    if (name == nullptr) return false;
+    const char* s = reinterpret_cast<const char*>(name);
+    return std::strstr(s, "llvmpipe") != nullptr || std::strstr(s, "softpipe") != nullptr || std::strstr(s, "Software") != nullptr;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Options options)
+    : world_(world), app_(app), options_(std::move(options)) {
+    // The plain window surface for the software renderer: SDL would otherwise back it with
+    // OpenGL, which loads a software GL on machines without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Touches arrive as finger events; the mouse copies SDL would add would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("window: SDL video cannot start: ") + SDL_GetError();
+        return;
+    }
+    videoUp_ = true;
+    if (TTF_Init() != 0) {
+        error_ = std::string("text: SDL_ttf cannot start: ") + TTF_GetError();
+        return;
+    }
+    ttfUp_ = true;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.windowWidth), std::max(1, options_.windowHeight), flags);
+    if (window_ == nullptr) {
+        error_ = std::string("window: cannot be opened: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    if (!CreateRenderer()) return;
+
+    std::filesystem::path font = options_.fontFile;
+    if (font.empty()) {
+        auto found = SdlText::FindDefaultFont();
+        if (!found) {
+            error_ = std::string("text: DejaVu Sans not found (asked fc-match, then looked at ") + SdlText::kStandardFontPath +
+                     "); install the fonts-dejavu-core package";
+            return;
+        }
+        font = *found;
+    }
+    text_ = std::make_unique<SdlText>(renderer_, font);
+    if (!text_->ok()) {
+        error_ = "text: " + text_->error();
+        return;
+    }
+    draw_ = std::make_unique<SdlRenderer>(renderer_, resources, text_.get());
+    world_.SetRenderer(draw_.get());
+    EventSystem::Of(world_).SetTextMeasurer(text_.get());
+    UpdateLayout();
+    SDL_ShowWindow(window_);
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+SdlHost::~SdlHost() {
+    if (draw_ && world_.renderer() == draw_.get()) world_.SetRenderer(nullptr);
+    if (text_) {
+        // The measurer goes with the font; the world may outlive the window.
+        if (world_.FindObjectOfType<EventSystem>(true) != nullptr) EventSystem::Of(world_).SetTextMeasurer(nullptr);
+    }
+    draw_.reset();
+    text_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (screensaverOff_) SDL_EnableScreenSaver();
+    if (ttfUp_) TTF_Quit();
+    // Video only: the audio device is left to the process exit (see SdlMixer::ReleaseForExit).
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlHost::CreateRenderer() {
+    Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    RendererChoice choice = options_.renderer;
+    if (choice == RendererChoice::Auto && (forced == nullptr || *forced == '\0'))
+        choice = HasRenderNode() ? RendererChoice::Accelerated : RendererChoice::Software;
+    if (choice == RendererChoice::Accelerated || choice == RendererChoice::Auto) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (renderer_ != nullptr && choice == RendererChoice::Accelerated && options_.renderer == RendererChoice::Auto) {
+            SDL_RendererInfo info;
+            if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 && GlIsSoftware()) {
+                Log::Info("window: the OpenGL driver draws on the CPU; using the software renderer");
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            }
+        }
+    }
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+        error_ = std::string("window: no renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+std::string SdlHost::rendererName() const {
+    SDL_RendererInfo info;
+    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+    return info.name;
+}
+
+void SdlHost::UpdateLayout() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    box_ = Letterbox::Fit(dw, dh, ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f);
+    draw_->SetViewport(SDL_Rect{box_.x, box_.y, box_.width, box_.height});
+    ScreenInfo& s = world_.screen;
+    s.width = box_.width;
+    s.height = box_.height;
+    const float top = static_cast<float>(std::clamp(options_.safeTop, 0, box_.height));
+    s.safeArea = {0, 0, static_cast<float>(box_.width), static_cast<float>(box_.height) - top};
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        s.dpi = ddpi * box_.pixelsPerPoint;
+    else
+        s.dpi = 96 * box_.pixelsPerPoint;
+}
+
+Key SdlHost::MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_F11: return Key::F11;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return Key::Minus;
+        default: break;
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - SDLK_0));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (key - SDLK_KP_1));
+    if (key == SDLK_KP_0) return Key::Digit0;
+    return Key::Unknown;
+}
+
+int SdlHost::TouchPointer(SDL_FingerID finger, bool down) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!down) return -1;
+    // With multi-touch off only the first finger down counts, as on the phone.
+    if (!app_.multiTouchEnabled && !fingers_.empty()) return -1;
+    int id = 1;  // 0 is the mouse
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (const auto& [f, used] : fingers_) taken = taken || used == id;
+        if (!taken) break;
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateLayout();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            world_.QueuePointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0,
+                                 box_.WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            world_.QueuePointer({PointerPhase::Move, 0, box_.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            world_.QueueScroll(box_.WindowToScreen(static_cast<float>(mx), static_cast<float>(my)),
+                               {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const int id = TouchPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 p = box_.WindowToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down : e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move;
+            world_.QueuePointer({phase, id, p});
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const Key key = MapKey(e.key.keysym.sym);
+            if (key == Key::Unknown) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.repeat != 0) {
+                // Held arrows and paging repeat; a held Escape or Enter must not act again.
+                const bool repeats = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down ||
+                                     key == Key::PageUp || key == Key::PageDown || key == Key::Backspace;
+                if (!repeats) break;
+                world_.QueueKey({key, false});
+            }
+            if (down && key == Key::F11 && e.key.repeat == 0) ToggleFullscreen();
+            world_.QueueKey({key, down});
+            break;
+        }
+        case SDL_TEXTINPUT: EventSystem::Of(world_).QueueText(e.text.text); break;
+        default: break;
+    }
+}
+
+void SdlHost::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) HandleEvent(e);
+}
+
+void SdlHost::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateLayout();
+}
+
+bool SdlHost::Frame(Micros dt) {
+    if (!ok()) return false;
+    PollEvents();
+    if (app_.neverSleep != screensaverOff_) {
+        screensaverOff_ = app_.neverSleep;
+        if (screensaverOff_)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+    world_.Step(dt);
+    if (screenshot_) {
+        std::string error;
+        screenshotResult_ = SdlRenderer::SaveScreenshot(renderer_, *screenshot_, error) ? std::string() : error;
+        screenshot_.reset();
+    }
+    SDL_RenderPresent(renderer_);
+    return !quit_ && !app_.quitRequested;
+}
+
+Micros SdlHost::Pace() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    auto elapsedMicros = [&] { return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq); };
+    if (app_.targetFrameRate > 0) {
+        const Micros frame = 1000000 / app_.targetFrameRate;
+        const Micros left = frame - elapsedMicros();
+        if (left > 1000) SDL_Delay(static_cast<Uint32>(left / 1000));
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Micros dt = static_cast<Micros>((now - lastFrame_) * 1000000 / freq);
+    lastFrame_ = now;
+    return std::min(dt, kMaxStep);
+}
+
+void SdlHost::Run() {
+    Micros dt = 0;
+    while (Frame(dt)) dt = Pace();
+}
+
+}  // namespace Engine

@@ -1,0 +1,173 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+DrawItem FromUi(const UiDrawItem& ui) {
+    DrawItem d;
+    d.kind = ui.kind == UiDrawKind::Text ? DrawKind::UiText : DrawKind::UiSprite;
+    d.layer = ui.inFrontOfWorld ? DrawLayer::Front : DrawLayer::Behind;
+    d.objectName = ui.objectName;
+    d.sortingOrder = ui.sortingOrder;
+    d.sprite = ui.sprite;
+    d.color = ui.color;
+    d.screenRect = ui.rect;
+    d.clipped = ui.clipped;
+    d.clip = ui.clip;
+    d.uv = ui.uv;
+    d.fillAmount = ui.fillAmount;
+    d.text = ui.text;
+    d.fontPixelSize = ui.fontPixelSize;
+    d.font = ui.font;
+    return d;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Resources& resources, SdlText* text)
+    : renderer_(renderer), text_(text), textures_(renderer, resources) {}
+
+std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
+    std::vector<DrawItem> items = CollectDrawList(world);
+    const bool hasUi = std::any_of(items.begin(), items.end(), [](const DrawItem& d) { return d.kind != DrawKind::Sprite; });
+    if (hasUi) return items;
+    std::vector<DrawItem> out;
+    const std::vector<UiDrawItem> ui = CollectUiDrawList(world);
+    out.reserve(items.size() + ui.size());
+    for (const UiDrawItem& u : ui)
+        if (!u.inFrontOfWorld) out.push_back(FromUi(u));
+    for (DrawItem& d : items) out.push_back(std::move(d));
+    for (const UiDrawItem& u : ui)
+        if (u.inFrontOfWorld) out.push_back(FromUi(u));
+    return out;
+}
+
+SDL_FRect SdlRenderer::ToTarget(const Rect& r) const {
+    return SDL_FRect{r.x * scaleX_, (screenHeight_ - r.y - r.height) * scaleY_, r.width * scaleX_, r.height * scaleY_};
+}
+
+void SdlRenderer::Render(World& world) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    SDL_Rect vp = viewport_;
+    if (vp.w <= 0 || vp.h <= 0) {
+        vp.x = vp.y = 0;
+        SDL_GetRendererOutputSize(renderer_, &vp.w, &vp.h);
+    }
+    SDL_RenderSetViewport(renderer_, &vp);
+    screenHeight_ = static_cast<float>(world.screen.height);
+    scaleX_ = world.screen.width > 0 ? static_cast<float>(vp.w) / static_cast<float>(world.screen.width) : 1.f;
+    scaleY_ = world.screen.height > 0 ? static_cast<float>(vp.h) / static_cast<float>(world.screen.height) : 1.f;
+
+    Color background = Color::Black();
+    for (Camera* cam : world.FindObjectsOfType<Camera>())
+        if (cam->isMain && cam->enabled()) {
+            background = cam->backgroundColor;
+            break;
+        }
+    SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+    SDL_Rect all{0, 0, vp.w, vp.h};
+    SDL_RenderFillRect(renderer_, &all);
+
+    lastFrame_ = FrameItems(world);
+    for (const DrawItem& item : lastFrame_) {
+        if (item.color.a <= 0) continue;
+        if (item.clipped) {
+            const SDL_FRect c = ToTarget(item.clip);
+            const SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                                static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+            if (clip.w <= 0 || clip.h <= 0) continue;
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
+        if (item.kind == DrawKind::UiText)
+            DrawText(item);
+        else
+            DrawPicture(item);
+        if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void SdlRenderer::DrawPicture(const DrawItem& item) {
+    const SDL_FRect dst = ToTarget(item.screenRect);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    const Color& c = item.color;
+    if (item.sprite.empty()) {
+        // A plain rectangle: a UI image without a picture.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
+    const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
+    const int fullW = static_cast<int>(std::ceil(dst.w / uw)), fullH = static_cast<int>(std::ceil(dst.h / uh));
+    SDL_Texture* texture = textures_.Get(item.sprite, fullW, fullH);
+    if (texture == nullptr) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{static_cast<int>(std::lround(item.uv.x * static_cast<float>(tw))),
+                       static_cast<int>(std::lround((1 - item.uv.y - uh) * static_cast<float>(th))),
+                       std::max(1, static_cast<int>(std::lround(uw * static_cast<float>(tw)))),
+                       std::max(1, static_cast<int>(std::lround(uh * static_cast<float>(th))))};
+    SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(texture, Channel(c.a));
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, item.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::DrawText(const DrawItem& item) {
+    if (text_ == nullptr || item.text.empty()) return;
+    const int size = static_cast<int>(std::lround(item.fontPixelSize * scaleY_));
+    int w = 0, h = 0;
+    SDL_Texture* texture = text_->Line(item.text, size, w, h);
+    if (texture == nullptr) return;
+    const SDL_FRect box = ToTarget(item.screenRect);
+    // The line box is one line high; the rendered line is centred in it.
+    const SDL_FRect dst{box.x, box.y + (box.h - static_cast<float>(h)) / 2, static_cast<float>(w), static_cast<float>(h)};
+    const Color& c = item.color;
+    SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(texture, Channel(c.a));
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+}
+
+bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error) {
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error = std::string("screenshot: no picture to read: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        error = std::string("screenshot: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    if (!ok)
+        error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
+    else if (IMG_SavePNG(surface, file.string().c_str()) != 0) {
+        ok = false;
+        error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace Engine

@@ -1,0 +1,60 @@
+// Pictures for the window: SVG sources rasterised by SDL_image at the pixel size they are drawn,
+// kept per size so that an animation that scales a picture settles on a few rasterisations, and
+// bounded by the bytes they hold (least recently drawn go first).
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine {
+
+class Resources;
+
+class SdlTextureCache {
+public:
+    SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes = 96u << 20);
+    ~SdlTextureCache();
+    SdlTextureCache(const SdlTextureCache&) = delete;
+    SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+    // The picture rasterised for a drawn size in pixels (rounded up to the cache's size steps);
+    // none when the resource is missing or cannot be read, which is logged once per resource.
+    SDL_Texture* Get(std::string_view resource, int width, int height);
+
+    // The size a request is rasterised at: at most about 6% above the drawn size, so that a
+    // scale animation reuses a handful of pictures instead of rasterising every frame.
+    static int StepSize(int pixels);
+
+    std::size_t bytes() const { return bytes_; }
+    std::size_t count() const { return entries_.size(); }
+    // Rasterisations done so far (for tests and benchmarks).
+    long long rasterised() const { return rasterised_; }
+
+private:
+    using Key = std::tuple<std::string, int, int>;
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::list<Key>::iterator use;
+    };
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    const Resources& resources_;
+    std::size_t maxBytes_;
+    std::size_t bytes_ = 0;
+    long long rasterised_ = 0;
+    std::map<Key, Entry> entries_;
+    std::list<Key> lru_;  // most recent first
+    std::set<std::string, std::less<>> missing_;
+};
+
+}  // namespace Engine
