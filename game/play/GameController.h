@@ -119,6 +119,8 @@ public:
     void HideTutorialHint();
     // The level has no model: nothing is built or saved, a short message shows, then the map.
     bool levelMissing() const { return levelMissing_; }
+    // The level's start has run (the overlay has cleared); false from Init until then.
+    bool levelStarted() const { return levelStarted_; }
 
     // ---- board grid, layout and pool (board/BoardGrid.cpp)
     void CreateBlocks(const Parcer::ModelJson& modelLevel, bool isRestart);
@@ -210,6 +212,7 @@ private:
     void ShowLevelMissing();
 
     bool levelMissing_ = false;
+    bool levelStarted_ = false;
     // A next level is on its way behind the dip; a second press of next must not skip one more.
     bool nextLevelPending_ = false;
     bool settling_ = false;

@@ -38,6 +38,7 @@ void GameController::Start() {
 
 void GameController::Init() {
     instance = Ref<GameController>(this);
+    levelStarted_ = false;
     if (Analitycs* a = Analitycs::analitycs.Get()) a->LogScreen("Level_" + std::to_string(numberLevel));
 
     // Without a model there is no board to play: nothing is stored, the player goes back.
@@ -90,6 +91,7 @@ void GameController::Init() {
 
 void GameController::ShowLevelMissing() {
     levelMissing_ = true;
+    levelStarted_ = true;
     modelLevel.reset();
     isInputAll = false;
     Log::Error("GameScreen: level " + std::to_string(numberLevel) + " could not be loaded; back to the map");
@@ -98,6 +100,7 @@ void GameController::ShowLevelMissing() {
 }
 
 void GameController::OnGameStarted() {
+    levelStarted_ = true;
     if (levelMissing_) return;
     if (isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
         isInputAll = false;

@@ -1,19 +1,53 @@
+// The "Game" scene: the camera, the board, the head-up display, the screen's dialogs and its
+// loading overlay, wired to the game-screen controller; and the registration of every scene.
 #include "game/screens/GameScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/audio/SoundsController.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/PoolBlocks.h"
+#include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
+#include "game/play/UIBuyHint.h"
+#include "game/play/UIGameView.h"
+#include "game/play/UILose.h"
+#include "game/play/UIRateUs.h"
+#include "game/play/UISettings.h"
+#include "game/play/UIWin.h"
+#include "game/screens/BackgroundEffectsController.h"
+#include "game/screens/LoadingController.h"
+#include "game/screens/PreloadResourcesManager.h"
+#include "game/screens/ScreenPieces.h"
+#include "game/screens/ScreenScenes.h"
+#include "game/services/AdsSDK.h"
+#include "game/services/Analitycs.h"
+#include "game/ui/PulseAnimation.h"
 
 using namespace Engine;
+using namespace ScreenPieces;
 
 namespace {
 // Enough for the largest board (10 rows of 8 playable columns and their borders).
 constexpr int kPoolBlocks = 100;
+
+const Color kInk = {0.22f, 0.16f, 0.1f, 1};
+
+std::vector<Ref<GameObject>> StarRow(const std::string& prefix, Transform* parent, float y, float pitch, float size) {
+    std::vector<Ref<GameObject>> stars;
+    for (int i = 0; i < 3; ++i) {
+        const float x = pitch * static_cast<float>(i - 1);
+        Image& slot = Picture(prefix + "Slot" + std::to_string(i + 1), parent, "Sprites/UI/StarEmpty", Centre, {x, y}, {size, size});
+        Image& star = Picture(prefix + std::to_string(i + 1), &slot.transform(), "Sprites/UI/StarFull", Centre, {}, {size, size});
+        stars.emplace_back(&star.gameObject());
+    }
+    return stars;
 }
+}  // namespace
 
 void EnsureProcessObjects(World& world) {
     (void)world;
@@ -23,6 +57,19 @@ void EnsureProcessObjects(World& world) {
         pool.poolBlocks.Count = kPoolBlocks;
     }
     if (!SoundsController::controller) SoundsController::CreateWithGameSounds();
+    if (!AdsSDK::ads) {
+        auto& ads = GameObject::Create("AdsSDK").AddComponent<AdsSDK>();
+        ads.minWinLoseInterstitial = 2;
+        ads.maxWinLoseInterstitial = 3;
+        ads.minRestartInterstitial = 3;
+        ads.maxRestartInterstitial = 5;
+    }
+    if (!Analitycs::analitycs) GameObject::Create("Analitycs").AddComponent<Analitycs>();
+    if (world.FindObjectOfType<PreloadResourcesManager>(true) == nullptr) {
+        auto& preload = GameObject::Create("PreloadResourcesManager").AddComponent<PreloadResourcesManager>();
+        preload.backgroundSprites = PreloadResourcesManager::GameBackgroundSprites();
+        preload.mapSprites = {{"Sprites/Backgrounds/Map", {10.8f, 19.2f}}};
+    }
 }
 
 void BuildGameScene(Scene&) {
@@ -31,15 +78,128 @@ void BuildGameScene(Scene&) {
     auto& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().localPosition = {0, 0, -10};
     cameraObject.AddComponent<Camera>().orthographicSize = 5;
+
+    auto& effects = GameObject::Create("BackgroundEffects").AddComponent<BackgroundEffectsController>();
+    effects.backgroundsEffects = BackgroundEffectsController::GameEffects();
     auto& board = GameObject::Create("Board");
     auto& grid = GameObject::Create("GridObjects", &board.transform());
     auto& controllerObject = GameObject::Create("GameController");
-    auto& controller = controllerObject.AddComponent<GameController>();
-    controller.gridObjects = &grid.transform();
-    controller.spritesBlocks = ElementSprites();
+    auto& gc = controllerObject.AddComponent<GameController>();
+    gc.gridObjects = &grid.transform();
+    gc.spritesBlocks = ElementSprites();
+    gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    Ref<GameController> ref(&gc);
+    auto on = [ref](void (GameController::*handler)()) {
+        return [ref, handler] {
+            if (GameController* g = ref.Get()) (g->*handler)();
+        };
+    };
+
+    // Behind the world: the pack's picture.
+    GameObject& back = MakeCanvas("BackgroundCanvas", 0, false);
+    Image& background = Picture("Background", &back.transform(), "Sprites/Backgrounds/Pack1", Centre, {}, {});
+    Stretch(background.gameObject());
+    gc.imageBackground = Ref<Image>(&background);
+
+    // In front: the head-up display and the dialogs.
+    GameObject& hud = MakeCanvas("GameCanvas", 10);
+    Transform* h = &hud.transform();
+    IconButton("PauseButton", h, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150}, on(&GameController::MenuClick));
+    Label("LevelHeader", h, "GameScreen.Header.Level", Top, {0, -80}, {400, 70}, 48).color = Color::White();
+    Text& level = Label("LevelText", h, "", Top, {0, -160}, {400, 100}, 84);
+    level.color = Color::White();
+    Text& moves = Label("MovesText", h, "", TopRight, {-170, -150}, {300, 160}, 52);
+    moves.color = Color::White();
+    moves.gameObject().AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
+    GameObject& starsPanel = Box("StarsPanel", h, Top, {0, -290}, {420, 120});
+    starsPanel.AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
+    auto& view = hud.AddComponent<UIGameView>();
+    view.levelText = Ref<Text>(&level);
+    view.movesText = Ref<Text>(&moves);
+    view.starsPanel = Ref<GameObject>(&starsPanel);
+    view.stars = StarRow("HudStar", &starsPanel.transform(), 0, 130, 110);
+    gc.gameView = Ref<UIGameView>(&view);
+
+    IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170}, on(&GameController::RestartButton));
+    Button& hint = IconButton("HintButton", h, "Sprites/UI/IconHint", BottomRight, {-140, 160}, {170, 170}, on(&GameController::HintButton));
+    gc.buyHint = Ref<GameObject>(&hint.gameObject());
+    // The pointer to the hint button; it takes no touches, so any release anywhere hides it.
+    GameObject& pointer = Box("TutorialHintPointer", h, BottomRight, {-330, 330}, {420, 200});
+    Label("TutorialHintText", &pointer.transform(), "Tutorial.HintButton", Centre, {0, 30}, {420, 140}, 40).color = Color::White();
+    Picture("TutorialHintFinger", &pointer.transform(), "Sprites/FingerHint", Centre, {150, -80}, {120, 120});
+    auto& heart = pointer.AddComponent<AnimationHeart>();
+    heart.SetAnimation(1, 1.1f, LoopType::Yoyo, Ease::OutBounce);
+    gc.uiTutorialHint = Ref<GameObject>(&pointer);
+    gc.uiTutorialHintAnimation = Ref<AnimationHeart>(&heart);
+    pointer.SetActive(false);
+
+    // Dialogs, later ones on top: the rating prompt above all, as the back key treats it first.
+    Dialog offer = MakeDialog("HintOfferDialog", h, "Hint.Title", {860, 820});
+    Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46).color = kInk;
+    TextButton("HintConfirmButton", &offer.panel->transform(), "Hint.Confirm", Bottom, {0, 250}, {560, 150}, on(&GameController::BuyHintClick));
+    TextButton("HintCloseButton", &offer.panel->transform(), "Hint.Close", Bottom, {0, 90}, {560, 130}, on(&GameController::NoBuyHintClick), true);
+    gc.uiBuyHint = Ref<UIBuyHint>(&offer.root->AddComponent<UIBuyHint>());
+
+    Dialog win = MakeDialog("WinDialog", h, "Win.Title", {860, 900});
+    auto& uiWin = win.root->AddComponent<UIWin>();
+    uiWin.stars = StarRow("WinStar", &win.panel->transform(), 120, 220, 190);
+    IconButton("WinMapButton", &win.panel->transform(), "Sprites/UI/IconBack", Bottom, {-250, 170}, {170, 170}, on(&GameController::MainClick));
+    Button& winRestart = IconButton("WinRestartButton", &win.panel->transform(), "Sprites/UI/IconRestart", Bottom, {0, 170}, {170, 170},
+                                    on(&GameController::RestartButton));
+    IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190}, on(&GameController::WinClick));
+    gc.uiWin = Ref<UIWin>(&uiWin);
+    gc.uiWinPanel = Ref<GameObject>(win.panel);
+    gc.buttonRestartWin = Ref<GameObject>(&winRestart.gameObject());
+
+    Dialog lose = MakeDialog("LoseDialog", h, "Lose.Title", {860, 800});
+    Label("LoseMessage", &lose.panel->transform(), "Lose.Message", Centre, {0, 60}, {720, 240}, 46).color = kInk;
+    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-150, 170}, {170, 170}, on(&GameController::MainClick));
+    IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {150, 170}, {190, 190},
+               on(&GameController::RestartButton));
+    gc.uiLose = Ref<UILose>(&lose.root->AddComponent<UILose>());
+    gc.uiLosePanel = Ref<GameObject>(lose.panel);
+
+    Dialog pause = MakeDialog("PauseDialog", h, "Pause.Title", {860, 1000});
+    Transform* pp = &pause.panel->transform();
+    TextButton("ContinueButton", pp, "Pause.Continue", Centre, {0, 140}, {600, 160}, on(&GameController::ContinueClick));
+    Button& sound = IconButton("SoundButton", pp, "Sprites/UI/IconSoundOn", Centre, {-220, -110}, {170, 170}, on(&GameController::SoundsClick));
+    // A restart from the pause dialog closes the dialog at once: its own close animation would
+    // give input back in the middle of the restart.
+    IconButton("PauseRestartButton", pp, "Sprites/UI/IconRestart", Centre, {0, -110}, {170, 170}, [ref] {
+        GameController* g = ref.Get();
+        if (g == nullptr) return;
+        if (UISettings* s = g->uiSettings.Get()) s->gameObject().SetActive(false);
+        g->blockPause = false;
+        g->RestartButton();
+    });
+    IconButton("PauseMapButton", pp, "Sprites/UI/IconBack", Centre, {220, -110}, {170, 170}, on(&GameController::MainClick));
+    auto& settings = pause.root->AddComponent<UISettings>();
+    settings.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
+    settings.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
+    gc.uiSettings = Ref<UISettings>(&settings);
+    gc.uiSettingsPanel = Ref<GameObject>(pause.panel);
+
+    Dialog rate = MakeDialog("RateUsDialog", h, "RateUs.Title", {860, 1000});
+    Transform* rp = &rate.panel->transform();
+    Label("RateUsMessage", rp, "RateUs.Message", Centre, {0, 150}, {720, 220}, 46).color = kInk;
+    TextButton("RateNowButton", rp, "RateUs.Rate", Centre, {0, -60}, {600, 150}, on(&GameController::RateUsClick));
+    TextButton("RateLaterButton", rp, "RateUs.Later", Centre, {0, -230}, {600, 130}, on(&GameController::LaterRateClick), true);
+    TextButton("RateNoButton", rp, "RateUs.No", Centre, {0, -380}, {600, 130}, on(&GameController::NoRateClick), true);
+    gc.uiRateUs = Ref<UIRateUs>(&rate.root->AddComponent<UIRateUs>());
+    gc.uiRateUsPanel = Ref<GameObject>(rate.panel);
+
+    Dialog missing = MakeDialog("LevelMissingMessage", h, "", {860, 500});
+    Label("LevelMissingText", &missing.panel->transform(), "GameScreen.Error.LevelNotLoaded", Centre, {}, {740, 300}, 52).color = kInk;
+    gc.uiLevelMissing = Ref<GameObject>(missing.root);
+
+    gc.loadingController = Ref<LoadingController>(&LoadingOverlay());
 }
 
 void RegisterGameContent(World& world) {
     RegisterBoardTemplates(world);
+    BackgroundEffectsController::RegisterTemplates(world);
+    world.RegisterScene("Splash", BuildSplashScene);
+    world.RegisterScene("Main", BuildMainScene);
+    world.RegisterScene("Map", BuildMapScene);
     world.RegisterScene("Game", BuildGameScene);
 }

@@ -43,12 +43,14 @@ void LoadingController::FadeLoadingView(bool fadeIn, Callback onComplete, bool a
     }
     SetPanelShown(!fadeIn);
     if (Image* image = fadeImage.Get()) image->color = ClearColor;
+    ++fades_;
     Ref<LoadingController> self(this);
     FadeTo(1, true, [self, fadeIn, onComplete] {
         LoadingController* lc = self.Get();
         if (lc == nullptr) return;
         lc->SetPanelShown(fadeIn);
-        lc->FadeTo(0, false, [onComplete] {
+        lc->FadeTo(0, false, [self, onComplete] {
+            if (LoadingController* l = self.Get()) --l->fades_;
             if (onComplete) onComplete();
         });
     });
@@ -57,12 +59,14 @@ void LoadingController::FadeLoadingView(bool fadeIn, Callback onComplete, bool a
 void LoadingController::FlickAnimation(Callback onFadeOut, Callback onComplete) {
     SetPanelShown(false);
     if (Image* image = fadeImage.Get()) image->color = ClearColor;
+    ++fades_;
     Ref<LoadingController> self(this);
     FadeTo(1, true, [self, onFadeOut, onComplete] {
         if (onFadeOut) onFadeOut();
         LoadingController* lc = self.Get();
         if (lc == nullptr) return;
-        lc->FadeTo(0, false, [onComplete] {
+        lc->FadeTo(0, false, [self, onComplete] {
+            if (LoadingController* l = self.Get()) --l->fades_;
             if (onComplete) onComplete();
         });
     });

@@ -33,12 +33,16 @@ public:
     void FlickAnimation(Callback onFadeOut, Callback onComplete);
     void ShowLoadingPanelView();
     bool IsLoadingPanelShown() const;
+    // An animated fade or a dip is under way.
+    bool IsFading() const { return fades_ > 0; }
 
 private:
     void FadeLoadingView(bool fadeIn, Callback onComplete, bool animated);
     void SetPanelShown(bool shown);
     // Tweens the fade image's alpha; `then` runs when it is there.
     void FadeTo(float alpha, bool easeIn, Callback then);
+
+    int fades_ = 0;
 };
 
 }  // namespace Quillmoor::Controllers

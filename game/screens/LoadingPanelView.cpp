@@ -9,6 +9,8 @@ namespace Quillmoor::View {
 void LoadingPanelView::Awake() { _backgroundImage = Engine::Ref<Engine::Image>(gameObject().GetComponent<Engine::Image>()); }
 
 void LoadingPanelView::OnShow() {
+    // The panel may be asked before it was ever shown, when it has not woken yet.
+    if (!_backgroundImage) _backgroundImage = Engine::Ref<Engine::Image>(gameObject().GetComponent<Engine::Image>());
     Engine::Image* image = _backgroundImage.Get();
     PreloadResourcesManager* preload = PreloadResourcesManager::Instance();
     if (image == nullptr || preload == nullptr) return;

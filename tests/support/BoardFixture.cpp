@@ -58,7 +58,12 @@ void BoardFixture::Start(const std::string& levelText, int number, bool waitStil
     script.levels[number] = levelText;
     script.startLevel = number;
     runner.Setup(script);
-    if (waitStill) Still();
+    if (waitStill) {
+        Still();
+        return;
+    }
+    // Up to the moment the level's start has run, behind the overlay's fade.
+    host.StepUntil([] { return GameController::instance && GameController::instance->levelStarted(); }, 5);
 }
 
 bool BoardFixture::Swipe(int x, int y, const std::string& direction) {

@@ -16,6 +16,10 @@
 #include "game/audio/SoundsController.h"
 #include "game/board/Parcer.h"
 #include "game/play/GameController.h"
+#include "game/play/UIGameView.h"
+#include "game/screens/LoadingController.h"
+#include "game/screens/SceneController.h"
+#include "engine/platform/LocalClock.h"
 
 using namespace Engine;
 
@@ -44,6 +48,23 @@ std::vector<std::string> BoardRows() {
 
 Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {}
 
+Runner::~Runner() {
+    if (clockSet_) LocalClock::SetNow({});
+}
+
+std::vector<std::array<int, 2>> HintCells() {
+    std::vector<std::array<int, 2>> cells;
+    GameController* gc = GameController::instance.Get();
+    if (gc == nullptr || !gc->finger || !gc->finger->activeSelf() || !gc->modelLevel) return cells;
+    const auto& solution = gc->modelLevel->solutions;
+    if (gc->currentMove < 0 || gc->currentMove >= static_cast<int>(solution.size())) return cells;
+    const auto& s = solution[static_cast<std::size_t>(gc->currentMove)];
+    auto [dx, dy] = GameController::GetDirection(s.direction);
+    cells.push_back({s.x, s.y});
+    cells.push_back({s.x + dx, s.y + dy});
+    return cells;
+}
+
 bool Runner::Fail(std::size_t index, const std::string& reason) {
     err_ << "step " << index << ": " << reason << "\n";
     return false;
@@ -68,18 +89,36 @@ bool Runner::Setup(const Script& script) {
             rt.prefs->SetString(key, std::get<std::string>(value));
     }
     for (const auto& [number, text] : script.levels) rt.resources->OverrideText(Parcer::ResourceName(number), text);
+    if (script.nowTicks) {
+        // Local time follows the virtual clock from the script's start time.
+        const std::int64_t start = *script.nowTicks;
+        World* world = d_.world;
+        const Micros origin = world->nowMicros();
+        LocalClock::SetNow([start, world, origin] { return start + (world->nowMicros() - origin) * 10; });
+        clockSet_ = true;
+    }
     if (script.startLevel) {
         GameController::numberLevel = *script.startLevel;
-        Parcer::Instance().SetModelJson(Parcer::Instance().LoadModels(*script.startLevel));
-        if (!d_.world->LoadScene("Game")) {
+        if (!d_.world->HasScene("Game")) {
             err_ << "start: the game screen cannot be loaded\n";
             return false;
         }
+        SceneController::Instance().LoadGameScene();
     } else if (script.startScene) {
-        if (!d_.world->LoadScene(*script.startScene)) {
-            err_ << "start: no scene named " << *script.startScene << "\n";
+        const std::string& name = *script.startScene;
+        if (!d_.world->HasScene(name)) {
+            err_ << "start: no scene named " << name << "\n";
             return false;
         }
+        // The screens go through the scene flow so that the music is the one they would have.
+        if (name == "Main")
+            SceneController::Instance().LoadMainScene();
+        else if (name == "Map")
+            SceneController::Instance().LoadMapScene();
+        else if (name == "Game")
+            SceneController::Instance().LoadGameScene();
+        else
+            d_.world->LoadScene(name);
     }
     // The load happens at the end of a frame and the scene starts in the next.
     Frames(2);
@@ -89,7 +128,10 @@ bool Runner::Setup(const Script& script) {
 bool Runner::WaitStill(std::size_t index) {
     auto still = [] {
         GameController* gc = GameController::instance.Get();
-        return gc == nullptr || gc->IsBoardStill();
+        if (gc == nullptr) return true;
+        // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
+        const LoadingController* overlay = gc->loadingController.Get();
+        return gc->levelStarted() && gc->IsBoardStill() && (overlay == nullptr || !overlay->IsFading());
     };
     const Micros until = d_.world->nowMicros() + ToMicros(stillLimitSeconds);
     while (!still()) {
@@ -154,6 +196,12 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     GameController* gc = GameController::instance.Get();
     j["currentMove"] = gc != nullptr ? gc->currentMove : 0;
     j["input"] = GameController::isInputAll;
+    const UIGameView* view = gc != nullptr ? gc->gameView.Get() : nullptr;
+    j["stars"] = view != nullptr ? view->StarsShown() : 0;
+    j["dialogs"] = gc != nullptr ? gc->OpenDialogs() : std::vector<std::string>{};
+    nlohmann::ordered_json hint = nlohmann::ordered_json::array();
+    for (const auto& c : HintCells()) hint.push_back({c[0], c[1]});
+    j["hint"] = hint;
     nlohmann::ordered_json sounds = nlohmann::ordered_json::array();
     if (d_.mixer != nullptr)
         for (auto& s : d_.mixer->TakePlayedEffects()) sounds.push_back(s.rfind("Sounds/", 0) == 0 ? s.substr(7) : s);
@@ -163,6 +211,15 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     if (d_.log != nullptr)
         for (auto& line : d_.log->TakeCaptured()) log.push_back(std::string(LogLevelName(line.level)) + ": " + line.text);
     j["log"] = log;
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    if (PreferenceStore* store = Runtime::Current().prefs)
+        for (const auto& [key, value] : store->All()) {
+            if (std::holds_alternative<int>(value))
+                prefs[key] = std::get<int>(value);
+            else
+                prefs[key] = std::get<std::string>(value);
+        }
+    j["prefs"] = prefs;
     return j;
 }
 

@@ -2,6 +2,7 @@
 // input path, and prints its dumps as one JSON object a line.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -30,6 +31,9 @@ struct Driver {
 class Runner {
 public:
     Runner(Driver driver, std::ostream& out, std::ostream& err);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     // Writes the script's preferences and levels and loads its start; false on a fault (printed).
     bool Setup(const Script& script);
@@ -53,10 +57,14 @@ private:
     Driver d_;
     std::ostream& out_;
     std::ostream& err_;
+    bool clockSet_ = false;
 };
 
 // The board as rows of text from the top row down, one character a cell: the element value 0
 // to 6, or '.' for an empty cell; border columns included.
 std::vector<std::string> BoardRows();
+
+// While the hint finger is shown: the playable cells of the move it shows, from and to.
+std::vector<std::array<int, 2>> HintCells();
 
 }  // namespace Quillmoor::Scenario

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/LocalClock.h"
 #include "engine/platform/Resources.h"
 
 namespace Quillmoor::Scenario {
@@ -172,6 +173,15 @@ std::optional<Script> ParseScript(const std::string& text, const std::filesystem
             script.startScene = s->get<std::string>();
         }
     }
+    if (auto it = j.find("now"); it != j.end()) {
+        std::optional<std::int64_t> ticks;
+        if (it->is_string()) ticks = Engine::LocalClock::ParseTicks(it->get<std::string>());
+        if (!ticks || *ticks <= 0) {
+            error = "now: must be a tick string (100 ns ticks since 0001-01-01) above 0";
+            return std::nullopt;
+        }
+        script.nowTicks = *ticks;
+    }
     if (auto it = j.find("steps"); it != j.end()) {
         if (!it->is_array()) {
             error = "steps: must be an array";
@@ -205,6 +215,7 @@ nlohmann::ordered_json ToJson(const Script& script) {
     if (script.startLevel) start["level"] = *script.startLevel;
     if (script.startScene) start["scene"] = *script.startScene;
     j["start"] = start;
+    if (script.nowTicks) j["now"] = std::to_string(*script.nowTicks);
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const Step& s : script.steps) {
         switch (s.kind) {

@@ -33,6 +33,8 @@ struct Script {
     std::map<int, std::string> levels;  // level number -> level text
     std::optional<int> startLevel;
     std::optional<std::string> startScene;
+    // The local time at the start as a tick count; the virtual clock moves it on. None: the wall clock.
+    std::optional<std::int64_t> nowTicks;
     std::vector<Step> steps;
 };
 
