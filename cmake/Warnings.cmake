@@ -7,3 +7,8 @@ target_compile_options(qm_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restr
 if(QM_WERROR)
   target_compile_options(qm_warnings INTERFACE -Werror)
 endif()
+# The sanitizers' instrumentation makes GCC see uninitialised reads inside std::variant and
+# std::optional that cannot happen; the sanitizer run itself checks real ones at run time.
+if(QM_SANITIZE)
+  target_compile_options(qm_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+endif()
