@@ -130,6 +130,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     log.Write(LogLevel::Info, "window: renderer " + host.rendererName());
+    app.captureScreenshot = [&host](const std::filesystem::path& file) {
+        std::string why;
+        if (host.Capture(file, why)) return true;
+        Log::Error(why);
+        return false;
+    };
+    app.setClipboardText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
 
     SystemLanguage::SetPreferredLocales(PreferredLocales());
     app.preferredLocales = PreferredLocales();
@@ -184,10 +191,9 @@ int main(int argc, char** argv) {
     }
 
     if (flags.screenshot) {
-        host.RequestScreenshot(*flags.screenshot);
-        host.Frame(0);
-        if (!host.screenshotResult() || !host.screenshotResult()->empty()) {
-            std::cerr << "quillmoor: " << host.screenshotResult().value_or("screenshot: not taken") << "\n";
+        std::string why;
+        if (!host.Capture(*flags.screenshot, why)) {
+            std::cerr << "quillmoor: " << why << "\n";
             if (status == 0) status = 1;
         }
     }

@@ -298,6 +298,15 @@ bool SdlHost::Frame(Micros dt) {
     return !quit_ && !app_.quitRequested;
 }
 
+bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {
+    if (!ok()) {
+        error = "screenshot: no window (" + error_ + ")";
+        return false;
+    }
+    draw_->Render(world_);
+    return SdlRenderer::SaveScreenshot(renderer_, file, error);
+}
+
 Micros SdlHost::Pace() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     auto elapsedMicros = [&] { return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq); };

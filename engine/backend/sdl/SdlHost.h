@@ -64,6 +64,9 @@ public:
     // Frames on the wall clock until quit.
     void Run();
 
+    // Draws the world as it stands into the back buffer and writes the whole window as a PNG,
+    // complete on return; false with the reason in `error`. Does not step or present.
+    bool Capture(const std::filesystem::path& file, std::string& error);
     // Saved at the next frame, after drawing and before presenting.
     void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
     // The result of the last screenshot taken: empty when it was written.

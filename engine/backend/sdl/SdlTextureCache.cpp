@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -14,6 +17,22 @@ namespace Engine {
 namespace {
 // Larger than any window side we expect; a runaway scale must not ask for gigabytes.
 constexpr int kMaxSide = 4096;
+// A length attribute of the <svg> element ("64", "64px"); 0 when absent or not a plain number.
+float SvgLength(const std::string& text, const char* attribute) {
+    const auto open = text.find("<svg");
+    if (open == std::string::npos) return 0;
+    const auto close = text.find('>', open);
+    const std::string tag = text.substr(open, close == std::string::npos ? std::string::npos : close - open);
+    const std::string key = std::string(" ") + attribute + "=\"";
+    const auto at = tag.find(key);
+    if (at == std::string::npos) return 0;
+    const char* start = tag.c_str() + at + key.size();
+    char* end = nullptr;
+    const float v = std::strtof(start, &end);
+    if (end == start || (*end != '"' && std::string_view(end, 2) != "px")) return 0;
+    return v > 0 ? v : 0;
+}
+
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes)
@@ -43,10 +62,18 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
 
     const std::string name(resource);
     SDL_Surface* surface = nullptr;
-    if (auto svg = resources_.Resolve(name + ".svg")) {
-        SDL_RWops* rw = SDL_RWFromFile(svg->string().c_str(), "rb");
+    if (const Source* svg = FindSource(name)) {
+        // SDL_image keeps the picture's proportions within the size asked for; a picture drawn
+        // stretched is rasterised large enough on both axes and scaled down along one.
+        int w = std::get<1>(key), h = std::get<2>(key);
+        if (svg->width > 0 && svg->height > 0) {
+            const float aspect = svg->width / svg->height;
+            w = std::min(kMaxSide, std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) * aspect))));
+            h = std::min(kMaxSide, std::max(h, static_cast<int>(std::ceil(static_cast<float>(w) / aspect))));
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(svg->text.data(), static_cast<int>(svg->text.size()));
         if (rw != nullptr) {
-            surface = IMG_LoadSizedSVG_RW(rw, std::get<1>(key), std::get<2>(key));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
             SDL_RWclose(rw);
         }
     } else if (auto png = resources_.Resolve(name + ".png")) {
@@ -75,6 +102,20 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     bytes_ += bytes;
     Evict();
     return texture;
+}
+
+const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& name) {
+    if (auto it = sources_.find(name); it != sources_.end()) return &it->second;
+    auto file = resources_.Resolve(name + ".svg");
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Source source;
+    source.text = text.str();
+    source.width = SvgLength(source.text, "width");
+    source.height = SvgLength(source.text, "height");
+    return &sources_.emplace(name, std::move(source)).first->second;
 }
 
 void SdlTextureCache::Evict() {

@@ -45,6 +45,13 @@ private:
         std::size_t bytes = 0;
         std::list<Key>::iterator use;
     };
+    // An SVG source read once: its text and its natural size (0 when it does not say).
+    struct Source {
+        std::string text;
+        float width = 0;
+        float height = 0;
+    };
+    const Source* FindSource(const std::string& name);
     void Evict();
 
     SDL_Renderer* renderer_;
@@ -55,6 +62,7 @@ private:
     std::map<Key, Entry> entries_;
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;
+    std::map<std::string, Source, std::less<>> sources_;
 };
 
 }  // namespace Engine
