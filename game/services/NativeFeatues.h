@@ -2,12 +2,14 @@
 // plain notification, each one static call of the plugin's native class with fixed texts.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/platform/JavaClass.h"
 
 class NativeFeatues : public Engine::Component {
 public:
-    static constexpr const char* pluginClassName = "com.brisklet.plugins.DeviceInfo";
+    static inline std::string pluginClassName = "com.brisklet.plugins.DeviceInfo";
 
     // The plugin's class; empty until a sample is created, or when the plugin is missing.
     static inline Engine::JavaClass nativeJavaClass;
