@@ -1,10 +1,33 @@
-// Where the game screen meets an endless run. No run exists until the endless-mode holders are
-// built; they answer here then, and the level end and start follow their answers.
+// Where the game screen meets an endless run: the run's holder says whether one is played and
+// keeps its count; the endless settings give the run's length and the label's cap.
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
+#include "game/progress/LoadSaveManager.h"
+#include "game/screens/DataForEndlessMode.h"
+#include "game/screens/FinishEndlessMode.h"
 
-bool GameController::IsEndlessRun() const { return false; }
+bool GameController::IsEndlessRun() const {
+    const FinishEndlessMode* finish = FinishEndlessMode::controller.Get();
+    return finish != nullptr && finish->isEndless;
+}
 
-bool GameController::CountEndlessWin() { return false; }
+bool GameController::CountEndlessWin() {
+    FinishEndlessMode* finish = FinishEndlessMode::controller.Get();
+    if (finish == nullptr) return false;
+    const DataForEndlessMode* data = DataForEndlessMode::Instance.Get();
+    const SettingsEndlessMode settings = data != nullptr ? data->settingsEndlessMode : SettingsEndlessMode{};
+    LoadSaveManager& store = LoadSaveManager::GetInstance();
+    ++finish->completedLevels;
+    store.SetCompletedLevelsEndlessMode(store.CompletedLevelsEndlessMode() + 1);
+    if (store.NumberEndlessLevel() <= settings.maxNumberLevels) store.SetNumberEndlessLevel(store.NumberEndlessLevel() + 1);
+    if (finish->completedLevels == settings.numberOfLevels) {
+        store.SetCompletedLevelsEndlessMode(0);
+        return true;
+    }
+    return false;
+}
 
-int GameController::EndlessMaxNumberLevels() const { return UIGameView::defaultMaxNumberLevels; }
+int GameController::EndlessMaxNumberLevels() const {
+    const DataForEndlessMode* data = DataForEndlessMode::Instance.Get();
+    return data != nullptr ? data->settingsEndlessMode.maxNumberLevels : UIGameView::defaultMaxNumberLevels;
+}

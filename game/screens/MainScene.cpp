@@ -1,61 +1,37 @@
-// A minimal title screen: the logo and a play button that leads to the map; the back key quits.
-// The full title screen replaces this file.
+// The "Main" scene: the title screen with its logo, play button, sound switch, the settings
+// dialog (its button hidden at start), the title's background effect and the services start.
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
-#include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/audio/SoundsController.h"
 #include "game/screens/BackgroundEffectsController.h"
+#include "game/screens/DataForEndlessMode.h"
+#include "game/screens/FinishEndlessMode.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/LoadingController.h"
-#include "game/screens/SceneController.h"
+#include "game/screens/MainController.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
+#include "game/screens/ServicesInitializer.h"
 #include "game/services/ScreenAnalitycs.h"
+#include "game/ui/BiasDownSafeArea.h"
 
 using namespace Engine;
 using namespace ScreenPieces;
 
 namespace {
-
-class MinimalTitleScreen : public Component {
-public:
-    Ref<LoadingController> loading;
-    Ref<BackgroundEffectsController> effects;
-
-    void PlayClick() {
-        if (SoundsController* s = SoundsController::controller.Get()) s->PlaySound(SoundsController::SoundType::Click);
-        Leave([] { SceneController::Instance().LoadMapScene(); });
-    }
-
-protected:
-    void Start() override {
-        static bool firstStart = true;
-        if (LoadingController* lc = loading.Get()) lc->FadeOutLoadingView({}, !firstStart);
-        firstStart = false;
-        if (BackgroundEffectsController* fx = effects.Get()) fx->SetActiveBackground(0);
-    }
-    void Update() override {
-        if (world().keyDown(Key::Escape))
-            if (Application* app = Runtime::Current().app) app->Quit();
-    }
-
-private:
-    void Leave(std::function<void()> next) {
-        if (LoadingController* lc = loading.Get())
-            lc->FadeInLoadingView(std::move(next), true);
-        else
-            next();
-    }
-};
-
+std::function<void()> Call(Ref<MainController> ref, void (MainController::*handler)()) {
+    return [ref, handler] {
+        if (MainController* m = ref.Get()) (m->*handler)();
+    };
+}
 }  // namespace
 
 void BuildMainScene(Scene&) {
     EnsureProcessObjects(CurrentWorld());
+    DataForEndlessMode::Ensure();
+    FinishEndlessMode::Ensure();
     auto& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().localPosition = {0, 0, -10};
     cameraObject.AddComponent<Camera>().orthographicSize = 5;
@@ -64,14 +40,33 @@ void BuildMainScene(Scene&) {
 
     GameObject& back = MakeCanvas("BackgroundCanvas", 0, false);
     Stretch(Picture("Background", &back.transform(), "Sprites/Backgrounds/Title", Centre, {}, {}).gameObject());
+
     GameObject& ui = MakeCanvas("MainCanvas", 10);
-    Picture("Logo", &ui.transform(), "Sprites/UI/Logo", Centre, {0, 420}, {800, 400});
-    auto& screen = ui.AddComponent<MinimalTitleScreen>();
-    Ref<MinimalTitleScreen> ref(&screen);
-    TextButton("PlayButton", &ui.transform(), "MainMenu.Play", Centre, {0, -250}, {600, 180}, [ref] {
-        if (MinimalTitleScreen* s = ref.Get()) s->PlayClick();
-    });
+    auto& services = GameObject::Create("ServicesInitializer").AddComponent<Quillmoor::ServicesInitializer>();
+    services.environments = {"production"};
+    auto& screen = ui.AddComponent<MainController>();
+    Ref<MainController> ref(&screen);
+    screen.servicesInitializer = Ref<Quillmoor::ServicesInitializer>(&services);
+
+    Image& logo = Picture("Logo", &ui.transform(), "Sprites/UI/Logo", Centre, {0, 420}, {800, 400});
+    logo.gameObject().AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>().RectTransform = &logo.rectTransform();
+    TextButton("PlayButton", &ui.transform(), "MainMenu.Play", Centre, {0, -250}, {600, 180}, Call(ref, &MainController::PlayButtonClick));
+    Button& sound = IconButton("SoundButton", &ui.transform(), "Sprites/UI/IconSoundOn", BottomLeft, {150, 170}, {170, 170},
+                               Call(ref, &MainController::SwitchSound));
+    screen.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
+    screen.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
+    Button& settings = IconButton("SettingsButton", &ui.transform(), "Sprites/UI/IconSettings", BottomRight, {-150, 170}, {170, 170},
+                                  Call(ref, &MainController::OnSettingsClick));
+    screen.settingsButton = Ref<GameObject>(&settings.gameObject());
+
+    Dialog dialog = MakeDialog("SettingsDialog", &ui.transform(), "MainMenu.Settings", {860, 700});
+    Transform* p = &dialog.panel->transform();
+    Label("SettingsSoundLabel", p, "Common.Sound", Centre, {0, 40}, {600, 100}, 52).color = {0.22f, 0.16f, 0.1f, 1};
+    TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 120}, {500, 150}, Call(ref, &MainController::OnCloseSettings));
+    screen.uiSettings = Ref<GameObject>(dialog.root);
+    screen.uiSettingsPanel = Ref<GameObject>(dialog.panel);
+
     ui.AddComponent<ScreenAnalitycs>().screen = ScreenAnalitycs::ETypeScreen::Main;
-    screen.effects = Ref<BackgroundEffectsController>(&effects);
-    screen.loading = Ref<LoadingController>(&LoadingOverlay());
+    screen.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    screen.loadingController = Ref<LoadingController>(&LoadingOverlay());
 }

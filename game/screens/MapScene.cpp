@@ -1,98 +1,151 @@
-// A minimal level map: one button that plays the last opened level and one back to the title
-// screen (also the back key). The full level map replaces this file.
-#include <algorithm>
+// The "Map" scene: the scrolled map of pieces and pins, the level-button template, the star
+// total and back button in a top bar kept clear of a top inset, the endless-mode panel below the
+// last level, and the testers' panel where the build offers it.
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/audio/SoundsController.h"
-#include "game/board/Parcer.h"
-#include "game/play/GameController.h"
-#include "game/progress/LoadSaveManager.h"
+#include "game/screens/DataForEndlessMode.h"
+#include "game/screens/EndlessMode.h"
+#include "game/screens/FinishEndlessMode.h"
 #include "game/screens/GameScene.h"
+#include "game/screens/LevelButton.h"
 #include "game/screens/LoadingController.h"
-#include "game/screens/SceneController.h"
+#include "game/screens/MapController.h"
+#include "game/screens/MapPieces.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
+#include "game/screens/TestingPanel.h"
 #include "game/services/ScreenAnalitycs.h"
+#include "game/ui/BiasDownSafeArea.h"
 
 using namespace Engine;
 using namespace ScreenPieces;
 
 namespace {
 
-// The level the map's button opens: the last opened one, within what is unlocked.
-int LevelToPlay() {
-    const LoadSaveManager& store = LoadSaveManager::GetInstance();
-    return std::clamp(store.lastOpenLevel() + 1, 1, std::min(store.maxOpenLevel(), Parcer::CountLevels));
+const Color kInk = {0.22f, 0.16f, 0.1f, 1};
+// The endless section under the last piece.
+constexpr float kEndlessHeight = 900;
+
+template <class T>
+std::function<void()> Call(Ref<T> ref, void (T::*handler)()) {
+    return [ref, handler] {
+        if (T* t = ref.Get()) (t->*handler)();
+    };
 }
 
-class MinimalMapScreen : public Component {
-public:
-    Ref<LoadingController> loading;
-    Ref<Text> levelLabel;
+void BuildEndlessPanel(Transform* content, float top, MapController& map) {
+    GameObject& section = Box("EndlessSection", content, Top, {0, -(top + kEndlessHeight * 0.5f)}, {1080, kEndlessHeight});
+    Picture("EndlessBoard", &section.transform(), "Sprites/UI/DialogPanel", Top, {0, -450}, {900, 800});
+    auto& endless = section.AddComponent<EndlessMode>();
+    Ref<EndlessMode> ref(&endless);
+    Label("EndlessTitle", &section.transform(), "Endless.Title", Top, {0, -150}, {760, 100}, 64).color = kInk;
+    Text& number = Label("EndlessNumber", &section.transform(), "", Top, {120, -320}, {360, 140}, 110);
+    number.color = kInk;
+    Image& shortMap = Picture("EndlessShortMap", &section.transform(), "Sprites/Map/Piece8", Top, {-200, -330}, {90, 320});
+    Image& lamp1 = Picture("EndlessLamp1", &section.transform(), "Sprites/UI/StarFull", Top, {-340, -150}, {90, 90});
+    Image& lamp2 = Picture("EndlessLamp2", &section.transform(), "Sprites/UI/StarFull", Top, {340, -150}, {90, 90});
+    Text& locked = Label("EndlessLocked", &section.transform(), "Endless.Locked", Top, {0, -500}, {760, 90}, 40);
+    locked.color = kInk;
+    Button& start = TextButton("EndlessStartButton", &section.transform(), "Endless.Start", Top, {0, -640}, {560, 160}, Call(ref, &EndlessMode::Click));
+    // Locked until the last level is won: disabled start, lamps off.
+    start.interactable = false;
+    lamp1.gameObject().SetActive(false);
+    lamp2.gameObject().SetActive(false);
+    endless.numberLevelsText = Ref<Text>(&number);
+    endless.butStart = Ref<Button>(&start);
+    endless.lamp1 = Ref<Image>(&lamp1);
+    endless.lamp2 = Ref<Image>(&lamp2);
+    endless.shortMap = Ref<Image>(&shortMap);
+    endless.lockedLabel = Ref<GameObject>(&locked.gameObject());
+    map.buttonPlayEndlessMode = Ref<GameObject>(&start.gameObject());
+}
 
-    void PlayClick() {
-        Click();
-        GameController::numberLevel = LevelToPlay();
-        Leave([] { SceneController::Instance().LoadGameScene(); });
-    }
-    void BackClick() {
-        Click();
-        Leave([] { SceneController::Instance().LoadMainScene(); });
-    }
-
-protected:
-    void Start() override {
-        if (Text* t = levelLabel.Get()) t->text = std::to_string(LevelToPlay());
-        if (LoadingController* lc = loading.Get()) {
-            lc->FadeInLoadingView({}, false);
-            lc->FadeOutLoadingView({}, true);
-        }
-    }
-    void Update() override {
-        if (world().keyDown(Key::Escape) && !leaving_) BackClick();
-    }
-
-private:
-    static void Click() {
-        if (SoundsController* s = SoundsController::controller.Get()) s->PlaySound(SoundsController::SoundType::Click);
-    }
-    void Leave(std::function<void()> next) {
-        leaving_ = true;
-        if (LoadingController* lc = loading.Get())
-            lc->FadeInLoadingView(std::move(next), true);
-        else
-            next();
-    }
-    bool leaving_ = false;
-};
+void BuildTestingPanel(Transform* canvas, Transform* topBar) {
+    Dialog d = MakeDialog("TestPanel", canvas, "TestPanel.Title", {860, 760});
+    auto& panel = canvas->gameObject().AddComponent<TestingPanel>();
+    Ref<TestingPanel> ref(&panel);
+    Transform* p = &d.panel->transform();
+    Image& fieldBack = Picture("TestPanelInput", p, "Sprites/UI/ProgressFrame", Centre, {0, 90}, {600, 130}, true);
+    auto& field = fieldBack.gameObject().AddComponent<InputField>();
+    field.contentType = InputField::ContentType::Standard;
+    field.characterLimit = 12;
+    Text& typed = Label("TestPanelInputText", &fieldBack.transform(), "", Centre, {}, {560, 110}, 56);
+    typed.color = kInk;
+    Text& hint = Label("TestPanelPlaceholder", &fieldBack.transform(), "TestPanel.Placeholder", Centre, {}, {560, 110}, 44);
+    hint.color = {0.5f, 0.45f, 0.4f, 1};
+    field.textComponent = Ref<Text>(&typed);
+    field.placeholder = Ref<Text>(&hint);
+    Text& message = Label("TestPanelMessage", p, "", Centre, {0, -50}, {740, 100}, 38);
+    message.color = {0.7f, 0.1f, 0.1f, 1};
+    TextButton("TestPanelOkButton", p, "Common.OK", Bottom, {-150, 110}, {260, 140}, Call(ref, &TestingPanel::ReadNumberLevel));
+    TextButton("TestPanelCloseButton", p, "Common.Close", Bottom, {150, 110}, {260, 140}, Call(ref, &TestingPanel::ActiveTestingPanel), true);
+    Button& test = IconButton("TestPanelButton", topBar, "Sprites/UI/IconSettings", TopRight, {-110, -130}, {150, 150},
+                              Call(ref, &TestingPanel::ActiveTestingPanel));
+    test.gameObject().SetActive(TestingPanel::Offered());
+    panel.panel = Ref<GameObject>(d.root);
+    panel.inputField = Ref<InputField>(&field);
+    panel.buttonTest = Ref<GameObject>(&test.gameObject());
+    panel.messageText = Ref<Text>(&message);
+}
 
 }  // namespace
 
 void BuildMapScene(Scene&) {
-    EnsureProcessObjects(CurrentWorld());
+    World& world = CurrentWorld();
+    EnsureProcessObjects(world);
+    DataForEndlessMode::Ensure();
+    FinishEndlessMode::Ensure();
+    LevelButton::RegisterTemplate(world);
+
     auto& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().localPosition = {0, 0, -10};
     cameraObject.AddComponent<Camera>().orthographicSize = 5;
 
     GameObject& back = MakeCanvas("BackgroundCanvas", 0, false);
     Stretch(Picture("Background", &back.transform(), "Sprites/Backgrounds/Map", Centre, {}, {}).gameObject());
+
     GameObject& ui = MakeCanvas("MapCanvas", 10);
-    auto& screen = ui.AddComponent<MinimalMapScreen>();
-    Ref<MinimalMapScreen> ref(&screen);
-    Button& play = IconButton("MapPlayButton", &ui.transform(), "Sprites/UI/LevelPinCurrent", Centre, {0, 0}, {300, 300}, [ref] {
-        if (MinimalMapScreen* s = ref.Get()) s->PlayClick();
-    });
-    Text& label = Label("MapPlayLevel", &play.transform(), "", Centre, {}, {300, 160}, 90);
-    label.color = Color::White();
-    IconButton("MapBackButton", &ui.transform(), "Sprites/UI/IconBack", TopLeft, {110, -130}, {150, 150}, [ref] {
-        if (MinimalMapScreen* s = ref.Get()) s->BackClick();
-    });
+    // First on the canvas: its start places the buttons that the panels' starts read.
+    auto& map = ui.AddComponent<MapController>();
+    Ref<MapController> ref(&map);
+    map.canvas = Ref<GameObject>(&ui);
+
+    Image& viewImage = Picture("MapScroll", &ui.transform(), "", Centre, {}, {}, true);
+    Stretch(viewImage.gameObject());
+    viewImage.color = {0, 0, 0, 0};
+    auto& scroll = viewImage.gameObject().AddComponent<ScrollRect>();
+    GameObject& content = GameObject::CreateUI("MapContent", &viewImage.transform());
+    RectTransform& crt = content.rectTransform();
+    const MapLayout layout = LoadMapLayout();
+    const float piecesHeight = layout.pieceSize.y * static_cast<float>(layout.pieces.size());
+    crt.anchorMin = {0, 1};
+    crt.anchorMax = {1, 1};
+    crt.pivot = {0.5f, 1};
+    crt.anchoredPosition = {0, 0};
+    crt.sizeDelta = {0, piecesHeight + kEndlessHeight};
+    scroll.content = Ref<GameObject>(&content);
+    map.scrollRect = Ref<ScrollRect>(&scroll);
+    for (GameObject* piece : BuildMapPieces(layout, &content.transform())) map.mapImages.emplace_back(piece);
+    BuildEndlessPanel(&content.transform(), piecesHeight, map);
+
+    GameObject& topBar = Box("MapTopBar", &ui.transform(), Top, {0, -130}, {1080, 260});
+    auto& bias = topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>();
+    bias.RectTransform = &topBar.rectTransform();
+    IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150}, Call(ref, &MapController::MainClick));
+    Picture("MapStarsIcon", &topBar.transform(), "Sprites/UI/StarFull", Centre, {-90, 0}, {110, 110});
+    Text& stars = Label("MapStarsText", &topBar.transform(), "", Centre, {110, 0}, {300, 110}, 60, TextAnchor::MiddleLeft);
+    stars.color = Color::White();
+    map.textCountStars = Ref<Text>(&stars);
+    BuildTestingPanel(&ui.transform(), &topBar.transform());
+
     ui.AddComponent<ScreenAnalitycs>().screen = ScreenAnalitycs::ETypeScreen::Map;
-    screen.levelLabel = Ref<Text>(&label);
-    screen.loading = Ref<LoadingController>(&LoadingOverlay());
+    map.loadingController = Ref<LoadingController>(&LoadingOverlay());
 }

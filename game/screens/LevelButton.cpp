@@ -1,0 +1,77 @@
+#include "game/screens/LevelButton.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundsController.h"
+#include "game/play/GameController.h"
+#include "game/progress/LoadSaveManager.h"
+#include "game/screens/MapController.h"
+#include "game/screens/ScreenPieces.h"
+
+using namespace Engine;
+using namespace ScreenPieces;
+
+namespace {
+const Sprite kOpenLook{"Sprites/UI/LevelPinOpen", {1, 1}};
+const Sprite kLockedLook{"Sprites/UI/LevelPinLocked", {1, 1}};
+}  // namespace
+
+void LevelButton::SetIsOpen(bool value) {
+    _isOpen = value;
+    if (Button* b = _button.Get()) b->SetEnabled(value);
+}
+
+void LevelButton::UpdateStars(int countStars) {
+    if (_isOpen) {
+        if (Button* b = _button.Get())
+            if (Image* img = b->gameObject().GetComponent<Image>()) img->sprite = kOpenLook;
+        if (GameObject* lock = lockMark.Get()) lock->SetActive(false);
+        for (std::size_t i = 0; i < stars.size(); ++i)
+            if (GameObject* s = stars[i].Get()) s->SetActive(static_cast<int>(i) < countStars);
+        NumberStar = countStars;
+        return;
+    }
+    for (auto& s : stars)
+        if (GameObject* star = s.Get())
+            if (Transform* holder = star->transform().parent()) holder->gameObject().SetActive(false);
+}
+
+void LevelButton::PlayLevelClick() {
+    if (!_isOpen) return;
+    if (SoundsController* s = SoundsController::controller.Get()) s->PlaySound(SoundsController::SoundType::Click);
+    GameController::numberLevel = numberLevel;
+    LoadSaveManager& store = LoadSaveManager::GetInstance();
+    store.SetLastOpenLevel(numberLevel);
+    store.SetIsEndless(0);
+    if (MapController* map = MapController::map.Get()) map->LoadGame();
+}
+
+void LevelButton::RegisterTemplate(World& world) {
+    if (world.HasTemplate(TemplateName)) return;
+    world.RegisterTemplate(TemplateName, [](Transform* parent) -> GameObject& {
+        auto& level = GameObject::CreateUI("LevelButton", parent);
+        level.rectTransform().sizeDelta = {170, 170};
+        auto& component = level.AddComponent<LevelButton>();
+        Ref<LevelButton> self(&component);
+        Button& button = IconButton("LevelButtonPin", &level.transform(), kLockedLook.resource, Centre, {}, {170, 170}, [self] {
+            if (LevelButton* b = self.Get()) b->PlayLevelClick();
+        });
+        // Locked and open pins have no pressed picture of their own: a tint shows the press.
+        button.transition = Selectable::Transition::ColorTint;
+        Text& number = Label("LevelNumber", &button.transform(), "", Centre, {0, 6}, {170, 110}, 64);
+        number.color = Color::White();
+        GameObject& lock = Picture("LevelLock", &button.transform(), "Sprites/UI/Lock", Centre, {52, -52}, {72, 72}).gameObject();
+        GameObject& holder = Box("LevelStars", &level.transform(), Centre, {0, -100}, {180, 56});
+        for (int i = 0; i < 3; ++i)
+            component.stars.emplace_back(
+                &Picture("LevelStar" + std::to_string(i + 1), &holder.transform(), "Sprites/UI/StarFull", Centre, {static_cast<float>(i - 1) * 58, i == 1 ? -8.f : 0.f},
+                         {56, 56})
+                     .gameObject());
+        component._button = Ref<Button>(&button);
+        component.lockMark = Ref<GameObject>(&lock);
+        return level;
+    });
+}

@@ -1,0 +1,115 @@
+#include "game/screens/MainController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "game/audio/SoundsController.h"
+#include "game/progress/LoadSaveManager.h"
+#include "game/screens/BackgroundEffectsController.h"
+#include "game/screens/LoadingController.h"
+#include "game/screens/SceneController.h"
+#include "game/screens/ServicesInitializer.h"
+#include "game/services/AdsSDK.h"
+
+using namespace Engine;
+
+namespace {
+void PlayClick() {
+    if (SoundsController* s = SoundsController::controller.Get()) s->PlaySound(SoundsController::SoundType::Click);
+}
+Application* App() {
+    Runtime* rt = Runtime::TryCurrent();
+    return rt != nullptr ? rt->app : nullptr;
+}
+}  // namespace
+
+void MainController::Awake() {
+    if (Application* app = App()) {
+        app->neverSleep = true;
+        app->targetFrameRate = 40;
+    }
+    controller = Ref<MainController>(this);
+    if (Quillmoor::ServicesInitializer* s = servicesInitializer.Get()) s->Initialized({});
+}
+
+void MainController::Start() {
+    if (Application* app = App()) app->multiTouchEnabled = false;
+    if (LoadingController* lc = loadingController.Get()) lc->FadeOutLoadingView({}, !isFirstStart);
+    if (BackgroundEffectsController* fx = backgroundEffectsController.Get()) fx->SetActiveBackground(0);
+    if (AdsSDK* ads = AdsSDK::ads.Get()) ads->ShowBanner();
+    UpdateSound();
+    isFirstStart = false;
+    if (GameObject* b = settingsButton.Get()) b->SetActive(false);
+}
+
+void MainController::Update() {
+    if (world().keyDown(Key::Escape))
+        if (Application* app = App()) app->Quit();
+}
+
+void MainController::PlayButtonClick() {
+    PlayClick();
+    // One leave at a time: a second click during the fade would load the map twice.
+    if (leaving_) return;
+    leaving_ = true;
+    auto next = [] {
+        controller.Reset();
+        SceneController::Instance().LoadMapScene();
+    };
+    if (LoadingController* lc = loadingController.Get())
+        lc->FadeInLoadingView(next, true);
+    else
+        next();
+}
+
+void MainController::SwitchSound() {
+    PlayClick();
+    LoadSaveManager& store = LoadSaveManager::GetInstance();
+    store.SetIsSounds(store.isSounds() == 0 ? 1 : 0);
+    if (SoundsController* s = SoundsController::controller.Get()) {
+        s->SwitchMusic();
+        s->SwitchSounds();
+    }
+    UpdateSound();
+}
+
+void MainController::UpdateSound() {
+    const int index = LoadSaveManager::GetInstance().isSounds();
+    Image* image = soundImage.Get();
+    if (image != nullptr && index >= 0 && index < static_cast<int>(sounds.size())) image->sprite = sounds[static_cast<std::size_t>(index)];
+}
+
+void MainController::OnSettingsClick() {
+    PlayClick();
+    if (GameObject* d = uiSettings.Get()) d->SetActive(true);
+    GameObject* panel = uiSettingsPanel.Get();
+    if (panel == nullptr) return;
+    Tweens::Kill(panel);
+    panel->transform().localScale = {0, 0, 1};
+    Ref<GameObject> ref(panel);
+    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.2f)->OnComplete([ref] {
+        if (GameObject* p = ref.Get()) Tweens::Scale(p->transform(), Vec3{1, 1, 1}, 0.1f);
+    });
+}
+
+void MainController::OnCloseSettings() {
+    PlayClick();
+    GameObject* panel = uiSettingsPanel.Get();
+    if (panel == nullptr) {
+        if (GameObject* d = uiSettings.Get()) d->SetActive(false);
+        return;
+    }
+    Tweens::Kill(panel);
+    Ref<GameObject> ref(panel);
+    Ref<GameObject> dialog = uiSettings;
+    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.1f)->OnComplete([ref, dialog] {
+        GameObject* p = ref.Get();
+        if (p == nullptr) return;
+        Tweens::Scale(p->transform(), Vec3{0, 0, 1}, 0.2f)->OnComplete([dialog] {
+            if (GameObject* d = dialog.Get()) d->SetActive(false);
+        });
+    });
+}

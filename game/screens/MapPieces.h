@@ -1,0 +1,31 @@
+// The map's pictures and their pins, read from "Sprites/Map/pins": one piece per pack, stacked top
+// to bottom, each with its level pins in level order (piece units, y down from its top).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+}  // namespace Engine
+
+struct MapPieceLayout {
+    std::string sprite;  // "Sprites/Map/Piece1"
+    std::vector<Engine::Vec2> pins;
+};
+
+struct MapLayout {
+    Engine::Vec2 pieceSize = {1080, 3840};
+    std::vector<MapPieceLayout> pieces;
+};
+
+// The layout of the built-in map; an empty one, with an error line naming the fault, when the
+// resource is missing or damaged.
+MapLayout LoadMapLayout();
+
+// Places the pieces under the scroll view's content, top to bottom, each with a pin rectangle
+// ("Pin") per entry; returns the pieces in order.
+std::vector<Engine::GameObject*> BuildMapPieces(const MapLayout& layout, Engine::Transform* content);
