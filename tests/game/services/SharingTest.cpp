@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "engine/ui/Button.h"
 #include "game/services/Sharing.h"
@@ -80,6 +81,10 @@ protected:
             return true;
         };
         host.log().StartCapture();
+    }
+    ~SharingFixture() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
     }
 
     // The window's capture, through `capture`.
