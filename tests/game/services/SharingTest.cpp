@@ -299,6 +299,8 @@ protected:
         host.runtime().bridge = &bridge;
         // Any file that starts and ends as a PNG does for the intent.
         capture = [](const fs::path& f) {
+            // The picture is written before any part of the intent exists.
+            EXPECT_EQ(QmTest::JavaCallLog(), std::vector<std::string>{});
             WriteFile(f, std::string("\x89PNG\r\n\x1a\n", 8) + "body" + std::string("IEND\xae\x42\x60\x82", 8));
             return true;
         };
