@@ -57,6 +57,10 @@ void BoardFixture::Start(const std::string& levelText, int number, bool waitStil
     Quillmoor::Scenario::Script script;
     script.levels[number] = levelText;
     script.startLevel = number;
+    StartScript(script, waitStill);
+}
+
+void BoardFixture::StartScript(const Quillmoor::Scenario::Script& script, bool waitStill) {
     runner.Setup(script);
     if (waitStill) {
         Still();
@@ -78,6 +82,25 @@ bool BoardFixture::Swipe(int x, int y, const std::string& direction) {
     script.steps.push_back(step);
     return runner.Run(script) == 0;
 }
+
+bool BoardFixture::Click(const std::string& name) {
+    Quillmoor::Scenario::Script script;
+    Quillmoor::Scenario::Step step;
+    step.kind = Quillmoor::Scenario::Step::Kind::Click;
+    step.name = name;
+    script.steps.push_back(step);
+    return runner.Run(script) == 0;
+}
+
+void BoardFixture::Back() {
+    Quillmoor::Scenario::Script script;
+    Quillmoor::Scenario::Step step;
+    step.kind = Quillmoor::Scenario::Step::Kind::Back;
+    script.steps.push_back(step);
+    runner.Run(script);
+}
+
+void BoardFixture::Wait(double seconds) { host.StepSeconds(seconds); }
 
 bool BoardFixture::Still() {
     Quillmoor::Scenario::Script script;

@@ -31,8 +31,16 @@ public:
 
     // Opens the game screen on this level text as level `number` and waits for the first still board.
     void Start(const std::string& levelText, int number = 7, bool waitStill = true);
+    // Sets up and starts a whole script's start (its steps are not run).
+    void StartScript(const Quillmoor::Scenario::Script& script, bool waitStill = true);
     bool Swipe(int x, int y, const std::string& direction);
     bool Still();
+    // Press and release on a named UI object; the back key; virtual seconds.
+    bool Click(const std::string& name);
+    void Back();
+    void Wait(double seconds);
+    // The state a scenario dump prints.
+    nlohmann::ordered_json Dump() { return runner.Dump("test"); }
     std::vector<std::string> Rows() const { return Quillmoor::Scenario::BoardRows(); }
     GameController& controller() const { return *GameController::instance; }
 

@@ -18,6 +18,7 @@
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
+#include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
 #include "engine/platform/LocalClock.h"
 
@@ -97,6 +98,8 @@ bool Runner::Setup(const Script& script) {
         LocalClock::SetNow([start, world, origin] { return start + (world->nowMicros() - origin) * 10; });
         clockSet_ = true;
     }
+    // The services that live for the whole run exist before the first screen asks for music.
+    if (script.startLevel || script.startScene) EnsureProcessObjects(*d_.world);
     if (script.startLevel) {
         GameController::numberLevel = *script.startLevel;
         if (!d_.world->HasScene("Game")) {
@@ -131,7 +134,14 @@ bool Runner::WaitStill(std::size_t index) {
         if (gc == nullptr) return true;
         // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
         const LoadingController* overlay = gc->loadingController.Get();
-        return gc->levelStarted() && gc->IsBoardStill() && (overlay == nullptr || !overlay->IsFading());
+        if (!gc->levelStarted() || !gc->IsBoardStill() || (overlay != nullptr && overlay->IsFading())) return false;
+        // A dialog still popping up or closing cannot be clicked yet.
+        if (gc->blockPause) return false;
+        for (const auto& panel : {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel}) {
+            const GameObject* p = panel.Get();
+            if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f) return false;
+        }
+        return true;
     };
     const Micros until = d_.world->nowMicros() + ToMicros(stillLimitSeconds);
     while (!still()) {
