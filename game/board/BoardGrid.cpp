@@ -45,7 +45,11 @@ void GameController::CreateBlocks(const Parcer::ModelJson& model, bool isRestart
             block->transform().localScale = Vec3::One();
             block->ClearAnimator();
             block->CancelInvoke();
-            if (block->sr) block->sr->Clear();
+            if (block->sr) {
+                block->sr->Clear();
+                // A block that vanished last time keeps the faded colour its animation left.
+                block->sr->color = Color::White();
+            }
             block->type = Block::EBlockType::Empty;
             block->isInput = false;
         }
