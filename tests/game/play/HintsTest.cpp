@@ -1,0 +1,169 @@
+// Hints and tutorial levels on the game screen: two solution moves per hint, the finger's cycle,
+// a move off the solution, the hint restart, the pointer to the hint button, and tutorial input.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/BoardFixture.h"
+
+using namespace QmTest;
+using Quillmoor::Scenario::Script;
+using Cells = std::vector<std::array<int, 2>>;
+
+namespace {
+
+// Level 145: a 7 x 7 board of pack 5 with a six-move solution.
+constexpr int kHintLevel = 145;
+
+Script HintLevel() {
+    Script s;
+    s.startLevel = kHintLevel;
+    s.prefs = {{"isRateUs", 1}};
+    return s;
+}
+
+const Parcer::SolutionObject& SolutionMove(BoardFixture& f, int i) { return f.controller().modelLevel->solutions[static_cast<std::size_t>(i)]; }
+
+Cells Shows(BoardFixture& f, int i) {
+    const auto& s = SolutionMove(f, i);
+    auto [dx, dy] = GameController::GetDirection(s.direction);
+    return {{s.x, s.y}, {s.x + dx, s.y + dy}};
+}
+
+bool Follow(BoardFixture& f, int i) {
+    const auto& s = SolutionMove(f, i);
+    return f.Swipe(s.x, s.y, s.direction) && f.Still();
+}
+
+bool GrantHint(BoardFixture& f) {
+    return f.Click("HintButton") && f.Still() && f.Click("HintConfirmButton") && f.Still();
+}
+
+int Count(const std::vector<Engine::LogLine>& lines, const std::string& text) {
+    int n = 0;
+    for (const auto& l : lines) n += l.text == text ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(Hints, EachHintRevealsTwoMovesAndAMoveOffTheSolutionStopsThemUntilTheNext) {
+    BoardFixture f;
+    f.StartScript(HintLevel());
+    GameController& gc = f.controller();
+    ASSERT_EQ(gc.modelLevel->solutions.size(), 6u);
+    EXPECT_TRUE(Quillmoor::Scenario::HintCells().empty()) << "no hint before one is granted";
+    ASSERT_NE(Engine::CurrentWorld().FindObject("HintButton"), nullptr);
+    f.host.log().TakeCaptured();
+
+    ASSERT_TRUE(GrantHint(f));
+    EXPECT_EQ(gc.countByHint, 2);
+    EXPECT_EQ(gc.currentMove, 0) << "standing where the hint starts: no restart";
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0));
+    EXPECT_EQ(f.host.prefs().GetInt("currentVideos"), 1);
+    EXPECT_EQ(Count(f.host.log().TakeCaptured(), "Analytics event: Event / Event / hint_145"), 1);
+    ASSERT_TRUE(Follow(f, 0));
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 1));
+    ASSERT_TRUE(Follow(f, 1));
+    EXPECT_TRUE(Quillmoor::Scenario::HintCells().empty()) << "both revealed moves made";
+
+    ASSERT_TRUE(GrantHint(f));
+    EXPECT_EQ(gc.countByHint, 4);
+    EXPECT_EQ(gc.currentMove, 2);
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 2));
+    ASSERT_TRUE(Follow(f, 2));
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 3));
+
+    // Off the solution: the same block the other way.
+    const auto& s3 = SolutionMove(f, 3);
+    bool moved = false;
+    for (const char* dir : {"left", "right", "down", "up"}) {
+        if (s3.direction == dir) continue;
+        ASSERT_TRUE(f.Swipe(s3.x, s3.y, dir));
+        ASSERT_TRUE(f.Still());
+        if (gc.currentMove == 4) {
+            moved = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(moved) << "no other move of that block was accepted";
+    EXPECT_FALSE(gc.isNeedHint);
+    EXPECT_TRUE(Quillmoor::Scenario::HintCells().empty()) << "the finger stops after a wrong move";
+
+    ASSERT_TRUE(GrantHint(f));
+    EXPECT_EQ(gc.countByHint, 6);
+    EXPECT_EQ(gc.currentMove, 0) << "the hint restarted the level";
+    EXPECT_EQ(gc.countRestarting, 1);
+    EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 0) << "a hint's restart is not the player's";
+    const auto lines = f.host.log().TakeCaptured();
+    EXPECT_EQ(Count(lines, "Analytics event: Event / Event / replay_145"), 0);
+    EXPECT_EQ(Engine::CurrentWorld().FindObject("HintButton"), nullptr) << "every move is revealed";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, i)) << "move " << i;
+        ASSERT_TRUE(Follow(f, i));
+    }
+    EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
+    EXPECT_EQ(f.host.prefs().GetInt("starsLevel_145"), 3);
+}
+
+TEST(Hints, TheFingerSlidesForASecondFadesAndStartsAgainAfterTwoAndAHalf) {
+    BoardFixture f;
+    f.StartScript(HintLevel());
+    ASSERT_TRUE(GrantHint(f));
+    GameController& gc = f.controller();
+    Engine::GameObject* finger = gc.finger.Get();
+    ASSERT_NE(finger, nullptr);
+    auto* sr = finger->GetComponent<Engine::SpriteRenderer>();
+    const auto& s = SolutionMove(f, 0);
+    auto [dx, dy] = GameController::GetDirection(s.direction);
+    const Engine::Vec3 from = gc.arrayObjects.at(gc.countLR + s.x, s.y)->transform().localPosition;
+    const Engine::Vec3 to = gc.arrayObjects.at(gc.countLR + s.x + dx, s.y + dy)->transform().localPosition;
+    ASSERT_TRUE(finger->activeSelf());
+    EXPECT_NEAR(sr->color.a, 1, 1e-6);
+    f.Wait(1.1);
+    EXPECT_NEAR(finger->transform().localPosition.x, to.x, 1e-4);
+    EXPECT_NEAR(finger->transform().localPosition.y, to.y, 1e-4);
+    f.Wait(1.0);
+    EXPECT_NEAR(sr->color.a, 0, 1e-4) << "faded out in the second second";
+    f.Wait(0.5);
+    EXPECT_NEAR(sr->color.a, 1, 1e-6) << "the next cycle has begun";
+    EXPECT_TRUE(finger->activeSelf());
+    (void)from;
+}
+
+TEST(Hints, ThePointerToTheHintButtonShowsOnTheThirdRestartAndAReleaseHidesIt) {
+    BoardFixture f;
+    f.StartScript(HintLevel());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(f.Click("RestartButton"));
+        ASSERT_TRUE(f.Still());
+        EXPECT_EQ(Engine::CurrentWorld().FindObject("TutorialHintPointer") != nullptr, i == 3) << "after restart " << i;
+    }
+    EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 3);
+    const auto& s = SolutionMove(f, 0);
+    ASSERT_TRUE(f.Swipe(s.x, s.y, s.direction));
+    EXPECT_EQ(Engine::CurrentWorld().FindObject("TutorialHintPointer"), nullptr);
+}
+
+TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
+    BoardFixture f;
+    Script s;
+    s.startLevel = 2;  // a tutorial level of two moves
+    f.StartScript(s);
+    GameController& gc = f.controller();
+    ASSERT_TRUE(gc.modelLevel->levelInfo.isTutorial);
+    EXPECT_EQ(Engine::CurrentWorld().FindObject("HintButton"), nullptr) << "tutorial levels offer no hints";
+    const auto& m0 = SolutionMove(f, 0);
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0)) << "the finger shows the move at once";
+    // Another block, and the right block the wrong way, are refused.
+    ASSERT_TRUE(f.Swipe(m0.x - 1, m0.y, "right"));
+    ASSERT_TRUE(f.Still());
+    ASSERT_TRUE(f.Swipe(m0.x, m0.y, "left"));
+    ASSERT_TRUE(f.Still());
+    EXPECT_EQ(gc.currentMove, 0);
+    ASSERT_TRUE(Follow(f, 0));
+    EXPECT_EQ(gc.currentMove, 1);
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 1));
+    ASSERT_TRUE(Follow(f, 1));
+    EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
+}
