@@ -1,0 +1,182 @@
+// The level map built from the progress store: names, locks, stars, the star total, the scroll
+// to the current level, the pins shown near the window, and the ways off the map.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/play/AnimationHeart.h"
+#include "game/screens/EndlessMode.h"
+#include "game/screens/LoadingController.h"
+#include "tests/game/screens/ScreensFixture.h"
+
+using namespace Engine;
+using ScreensTest::ButtonStates;
+using ScreensTest::Game;
+
+namespace {
+
+// Piece height and the pins' depths from the map's own layout, to check the scroll against.
+constexpr float kPiece = 3840, kCanvas = 1920, kContent = 8 * 3840 + 900;
+
+float PinDepth(int level) {
+    // Re-read the layout the scene was built from.
+    const GameObject* pin = GameObject::Find(MapController::PinName(level));
+    if (pin == nullptr) return -1;
+    const auto& piece = static_cast<const RectTransform&>(*pin->transform().parent());
+    return std::abs(piece.anchoredPosition.y) - kPiece / 2 - pin->rectTransform().anchoredPosition.y;
+}
+
+float ContentY(const MapController& map) { return map.scrollRect->content->rectTransform().anchoredPosition.y; }
+
+std::string Prefs(const std::string& members) { return "{\"prefs\": {" + members + "}, \"start\": {\"scene\": \"Map\"}, \"steps\": [{\"wait\": 1}]}"; }
+
+TEST(Map, FreshStoreOpensOnlyLevelOneAndCentresIt) {
+    Game game;
+    game.Run(Prefs(""));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->placesForLevel.size(), 240u);
+    EXPECT_EQ(ButtonStates(*map), "0" + std::string(239, '-'));
+    EXPECT_EQ(map->textCountStars->text, "0/720");
+    for (int level : {1, 9, 10, 99, 100, 240}) {
+        const LevelButton* b = map->placesForLevel[static_cast<std::size_t>(level - 1)].Get();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->numberLevel, level);
+        EXPECT_EQ(b->transform().parent()->gameObject().name(), MapController::PinName(level));
+        EXPECT_EQ(b->gameObject().GetComponentInChildren<Text>(true)->text, std::to_string(level));
+    }
+    EXPECT_EQ(MapController::PinName(7), "Level_07");
+    EXPECT_EQ(MapController::PinName(10), "Level_10");
+    // Level 1 sits at the top: the offset clamps to 0, and its pin pulses.
+    EXPECT_EQ(ContentY(*map), 0);
+    EXPECT_NE(GameObject::Find("Level_01")->GetComponent<AnimationHeart>(), nullptr);
+    EXPECT_FALSE(map->loadingController->IsLoadingPanelShown());
+}
+
+TEST(Map, MixedProgressShowsEveryButtonAndScrollsToTheLastOpenedLevel) {
+    Game game;
+    game.Run(Prefs("\"maxOpenLevel\": 6, \"starsLevel_1\": 3, \"starsLevel_2\": 1, \"starsLevel_3\": 2, \"starsLevel_5\": 3, "
+                   "\"starsLevel_9\": 2, \"lastOpenLevel\": 5"));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    // Level 4 open without stars, level 9's stars stay hidden behind its lock.
+    EXPECT_EQ(ButtonStates(*map), "312030" + std::string(234, '-'));
+    EXPECT_EQ(map->textCountStars->text, "11/720");
+    const LevelButton& two = *map->placesForLevel[2];
+    EXPECT_TRUE(two.stars[0]->activeSelf());
+    EXPECT_TRUE(two.stars[1]->activeSelf());
+    EXPECT_FALSE(two.stars[2]->activeSelf());
+    const LevelButton& nine = *map->placesForLevel[8];
+    EXPECT_FALSE(nine.stars[0]->transform().parent()->gameObject().activeSelf());
+    EXPECT_FALSE(nine._button->enabled());
+    EXPECT_TRUE(nine.lockMark->activeSelf());
+    EXPECT_FALSE(map->placesForLevel[3]->lockMark->activeSelf());
+    EXPECT_NEAR(ContentY(*map), std::max(0.f, PinDepth(5) - kCanvas / 2), 0.01);
+}
+
+struct CentreCase {
+    const char* name;
+    std::string prefs;
+    int level;  // the centred level, 0 for the endless button
+    bool inset;
+};
+
+class MapCentre : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(MapCentre, ScrollsTheTargetIntoTheMiddleWithinTheEnds) {
+    const CentreCase& c = GetParam();
+    Game game;
+    if (c.inset) game.host.world().screen.safeArea = {0, 0, 1080, 1820};
+    game.Run(Prefs(c.prefs));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    float depth = 0;
+    const GameObject* target = nullptr;
+    if (c.level > 0) {
+        depth = PinDepth(c.level);
+        target = GameObject::Find(MapController::PinName(c.level));
+    } else {
+        target = map->buttonPlayEndlessMode.Get();
+        const auto& section = static_cast<const RectTransform&>(*target->transform().parent());
+        depth = std::abs(section.anchoredPosition.y) - section.sizeDelta.y / 2 - target->rectTransform().anchoredPosition.y;
+    }
+    ASSERT_NE(target, nullptr);
+    const float want = std::clamp(depth - kCanvas / 2, 0.f, kContent - kCanvas) + (c.inset ? 100.f : 0.f);
+    EXPECT_NEAR(ContentY(*map), want, 0.01);
+    EXPECT_NE(target->GetComponent<AnimationHeart>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MapCentre,
+                         testing::Values(CentreCase{"Top", "", 1, false}, CentreCase{"TopWithInset", "", 1, true},
+                                         CentreCase{"Middle", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, false},
+                                         CentreCase{"MiddleWithInset", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, true},
+                                         CentreCase{"LastLevel", "\"maxOpenLevel\": 240, \"lastOpenLevel\": 240", 240, false},
+                                         CentreCase{"AfterTheLastLevel", "\"maxOpenLevel\": 241, \"lastOpenLevel\": 241", 0, false},
+                                         CentreCase{"FarBeyond", "\"lastOpenLevel\": 500", 0, true},
+                                         CentreCase{"AfterAnEndlessLevel", "\"lastOpenLevel\": 7, \"isEndless\": 1", 0, false}),
+                         [](const testing::TestParamInfo<CentreCase>& p) { return std::string(p.param.name); });
+
+TEST(Map, OnlyPinsNearTheWindowAreShown) {
+    Game game;
+    game.Run(Prefs(""));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    auto shown = [&](int level) { return map->placesForLevel[static_cast<std::size_t>(level - 1)]->transform().parent()->gameObject().activeSelf(); };
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(240));
+    // End scrolls to the bottom through the scroll view; the next frames follow it.
+    game.host.Key(Key::End);
+    game.host.StepFrames(2);
+    EXPECT_NEAR(ContentY(*map), kContent - kCanvas, 0.01);
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(shown(240));
+    // Page Up moves back by most of a window; the wheel moves too.
+    game.host.Key(Key::PageUp);
+    game.host.StepFrames(2);
+    EXPECT_NEAR(ContentY(*map), kContent - kCanvas - kCanvas * 0.9f, 0.01);
+}
+
+TEST(Map, ALockedButtonDoesNothingAndAnOpenOneStartsItsLevel) {
+    Game game;
+    game.Run(Prefs("\"maxOpenLevel\": 3, \"lastOpenLevel\": 2"));
+    game.Run(R"({"steps": [{"click": "Level_03"}, {"wait": 0.5}]})");
+    EXPECT_EQ(game.Scene(), "Game");
+    EXPECT_EQ(GameController::numberLevel, 3);
+    EXPECT_EQ(game.host.prefs().GetInt("lastOpenLevel"), 3);
+    EXPECT_EQ(game.host.prefs().GetInt("isEndless"), 0);
+
+    Game locked;
+    locked.Run(Prefs("\"maxOpenLevel\": 3, \"lastOpenLevel\": 3"));
+    LevelButton* four = locked.Map()->placesForLevel[3].Get();
+    four->PlayLevelClick();
+    locked.host.StepSeconds(0.5);
+    EXPECT_EQ(locked.Scene(), "Map");
+}
+
+TEST(Map, AButtonCanBeChosenWithTheKeyboard) {
+    Game game;
+    game.Run(Prefs("\"maxOpenLevel\": 2, \"lastOpenLevel\": 2"));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    map->placesForLevel[1]->_button->Select();
+    game.host.Key(Key::Enter);
+    game.host.StepSeconds(0.6);
+    EXPECT_EQ(game.Scene(), "Game");
+    EXPECT_EQ(GameController::numberLevel, 2);
+}
+
+TEST(Map, BackKeyLeavesForTheTitleScreenOnceAndTheTitleQuits) {
+    Game game;
+    game.Run(Prefs(""));
+    game.Run(R"({"steps": [{"back": true}, {"back": true}, {"wait": 0.5}]})");
+    EXPECT_EQ(game.Scene(), "Main");
+    EXPECT_EQ(game.Map(), nullptr);
+    EXPECT_FALSE(game.host.app().quitRequested);
+    game.Run(R"({"steps": [{"wait": 0.5}, {"back": true}]})");
+    EXPECT_TRUE(game.host.app().quitRequested);
+}
+
+}  // namespace
