@@ -140,13 +140,19 @@ TEST(Map, OnlyPinsNearTheWindowAreShown) {
 }
 
 TEST(Map, ALockedButtonDoesNothingAndAnOpenOneStartsItsLevel) {
-    Game game;
-    game.Run(Prefs("\"maxOpenLevel\": 3, \"lastOpenLevel\": 2"));
-    game.Run(R"({"steps": [{"click": "Level_03"}, {"wait": 0.5}]})");
-    EXPECT_EQ(game.Scene(), "Game");
-    EXPECT_EQ(GameController::numberLevel, 3);
-    EXPECT_EQ(game.host.prefs().GetInt("lastOpenLevel"), 3);
-    EXPECT_EQ(game.host.prefs().GetInt("isEndless"), 0);
+    {
+        Game game;
+        game.Run(Prefs("\"maxOpenLevel\": 3, \"lastOpenLevel\": 2, \"isEndless\": 1"));
+        // After an endless level the map opens at the locked endless panel; Home scrolls up.
+        game.Run(R"({"steps": [{"click": "EndlessStartButton"}, {"wait": 0.5}]})");
+        EXPECT_EQ(game.Scene(), "Map");
+        game.host.Key(Key::Home);
+        game.Run(R"({"steps": [{"wait": 0.1}, {"click": "Level_03"}, {"wait": 0.5}]})");
+        EXPECT_EQ(game.Scene(), "Game");
+        EXPECT_EQ(GameController::numberLevel, 3);
+        EXPECT_EQ(game.host.prefs().GetInt("lastOpenLevel"), 3);
+        EXPECT_EQ(game.host.prefs().GetInt("isEndless"), 0);
+    }
 
     Game locked;
     locked.Run(Prefs("\"maxOpenLevel\": 3, \"lastOpenLevel\": 3"));
