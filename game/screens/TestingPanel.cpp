@@ -62,6 +62,10 @@ void TestingPanel::ReadNumberLevel() {
     const char* last = first + text.size();
     if (!text.empty() && *first == '+') ++first;
     const auto [end, error] = std::from_chars(first, last, n);
+    if (!text.empty() && error == std::errc::result_out_of_range && end == last) {
+        Refuse("TestPanel.Error.NoSuchLevel", text, "there is no level " + text);
+        return;
+    }
     if (text.empty() || error != std::errc{} || end != last) {
         Refuse("TestPanel.Error.NotNumber", text, "\"" + text + "\" is not a whole number");
         return;
