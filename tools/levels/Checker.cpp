@@ -31,11 +31,17 @@ std::string ReplaySolution(const Level& level, bool& clearsAtLast) {
   return {};
 }
 
+// Empty rows on top change nothing in play, so they are not part of a board's identity.
 std::string BoardIdentity(const Board& board) {
   std::string a, m;
-  for (const std::string& row : Rows(board)) a += row + "/";
-  for (const std::string& row : Rows(Mirror(board))) m += row + "/";
-  return std::to_string(board.width) + "x" + std::to_string(board.height) + ":" + std::min(a, m);
+  const std::string empty(board.width, '.');
+  const auto rows = Rows(board), mirrored = Rows(Mirror(board));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (a.empty() && rows[i] == empty) continue;
+    a += rows[i] + "/";
+    m += mirrored[i] + "/";
+  }
+  return std::to_string(board.width) + ":" + std::min(a, m);
 }
 
 CheckResult CheckLevel(const std::filesystem::path& file) {

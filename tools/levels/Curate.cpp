@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -27,7 +28,23 @@ struct Slot {
   std::function<bool(const Candidate&)> need;
   bool tutorial = false;
   std::string lesson;
+  // A board drawn by hand, with the solution the lesson walks through; proven like the rest.
+  struct Fixed {
+    Board board;
+    std::vector<Move> solution;
+  };
+  std::optional<Fixed> fixed;
 };
+
+// Level 2: slide Fire into the gap, it falls and lines up; then slide Water after it.
+Slot::Fixed DropLesson() {
+  Slot::Fixed f;
+  f.board = FromLevel(4, 3,
+                      {{0, 0, Element::Fire}, {1, 0, Element::Fire}, {3, 0, Element::Water},
+                       {0, 1, Element::Water}, {1, 1, Element::Water}, {3, 1, Element::Fire}});
+  f.solution = {{3, 1, Direction::Left}, {3, 0, Direction::Left}};
+  return f;
+}
 
 // Moves per pack, easiest first: the pack opens a little below where the last one ended.
 const std::vector<std::vector<std::pair<int, int>>> kPackMoves = {
@@ -58,29 +75,9 @@ Slot SlotFor(int pack, int moves, int index) {
   s.height = heightLo[p] + (index / 2) % (heightHi[p] - heightLo[p] + 1);
   // Enough room for the blocks.
   while (s.width * s.height < s.kinds * 3 + 6) ++s.height;
-  s.pool = moves >= 7 ? 5 : moves >= 5 ? 7 : 9;
+  s.pool = 12;
   s.extra = p >= 2 ? 2 : 1;
   return s;
-}
-
-double Score(const Candidate& c) {
-  const Features& f = c.features;
-  double score = -2.5 * std::log2(static_cast<double>(std::max<std::uint64_t>(1, c.solve.solutionsAtMin)));
-  score += f.trap ? 2.0 : 0;
-  score += f.cascade ? 2.0 : 0;
-  score += f.border ? 1.5 : 0;
-  score += f.symmetric ? 1.5 : 0;
-  score += f.dropIn ? 0.5 : 0;
-  score += c.shape == "skyline" ? 0 : 0.5;
-  // Harder to find is better, up to what the proof in CI can afford.
-  score += 0.4 * std::log10(1.0 + static_cast<double>(c.solve.states));
-  if (c.solve.states > 2500000) score -= 6;
-  return score;
-}
-
-bool HasReason(const Candidate& c) {
-  const Features& f = c.features;
-  return f.trap || f.cascade || f.border || f.symmetric || c.solve.solutionsAtMin == 1;
 }
 
 std::vector<int> ElementsFor(int level, int kinds) {
@@ -94,6 +91,15 @@ std::vector<int> ElementsFor(int level, int kinds) {
 
 bool Pick(int level, const Slot& slot, int jobs, std::set<std::string>& used, Candidate& chosen,
           const std::function<void(const std::string&)>& log) {
+  if (slot.fixed) {
+    const SolveResult s = Solve(slot.fixed->board, slot.moves);
+    if (s.minMoves != slot.moves) return false;
+    chosen = MakeCandidate(slot.fixed->board, s, DescribeShape(slot.fixed->board));
+    chosen.level.solution = slot.fixed->solution;
+    chosen.features = Analyse(chosen.level);
+    used.insert(BoardIdentity(slot.fixed->board));
+    return true;
+  }
   for (int round = 0; round < 6; ++round) {
     GenerateSpec spec;
     spec.moves = slot.moves;
@@ -111,7 +117,7 @@ bool Pick(int level, const Slot& slot, int jobs, std::set<std::string>& used, Ca
     for (const Candidate& c : pool) {
       if (used.count(BoardIdentity(StartBoard(c.level)))) continue;
       if (!HasReason(c) || (slot.need && !slot.need(c))) continue;
-      if (!best || Score(c) > Score(*best)) best = &c;
+      if (!best || CandidateScore(c) > CandidateScore(*best)) best = &c;
     }
     if (best) {
       chosen = *best;
@@ -145,7 +151,7 @@ bool Curate(const std::filesystem::path& outDir, int jobs, const std::string& re
       Slot drop = SlotFor(1, 1, 1);
       drop.moves = 2, drop.width = 4, drop.height = 3, drop.kinds = 2, drop.pool = 40, drop.tutorial = true;
       drop.lesson = "tutorial: slide into an empty cell and fall";
-      drop.need = [](const Candidate& c) { return c.features.dropIn && !c.features.cascade && !c.features.border; };
+      drop.fixed = DropLesson();
       Slot cascade = SlotFor(1, 1, 2);
       cascade.width = 4, cascade.height = 4, cascade.kinds = 3, cascade.pool = 40, cascade.tutorial = true;
       cascade.lesson = "tutorial: a cascade";
@@ -212,7 +218,7 @@ bool Curate(const std::filesystem::path& outDir, int jobs, const std::string& re
       if (ch.c.solve.solutionsAtMin == 1) reason = "unique, " + reason;
       if (!ch.slot.lesson.empty()) reason = ch.slot.lesson + "; " + reason;
       char score[32];
-      std::snprintf(score, sizeof score, "%.2f", Score(ch.c));
+      std::snprintf(score, sizeof score, "%.2f", CandidateScore(ch.c));
       report += "| " + std::to_string(ch.level) + " | " + std::to_string(ch.slot.moves) + ", " + std::to_string(ch.slot.kinds) +
                 ", " + std::to_string(ch.c.level.sizeX) + "x" + std::to_string(ch.c.level.sizeY) + " | " +
                 std::to_string(ch.c.seed) + "/" + std::to_string(ch.c.attempt) + " | " + std::to_string(ch.slot.pool) + " | " + score + " | " + reason + " |\n";

@@ -160,7 +160,8 @@ Features Analyse(const Level& level) {
     const int dx = m.direction == Direction::Left ? -1 : m.direction == Direction::Right ? 1 : 0;
     const int tx = m.x + dx;
     if (m.x < 0 || m.x >= level.sizeX || tx < 0 || tx >= level.sizeX) f.border = true;
-    if (dx != 0 && b.At(tx + 1, m.y) == kEmpty) f.dropIn = true;
+    // Sideways into an empty cell with nothing under it: the block drops.
+    if (dx != 0 && b.At(tx + 1, m.y) == kEmpty && m.y > 0 && b.At(tx + 1, m.y - 1) == kEmpty) f.dropIn = true;
     Exchange(b, m);
     if (Settle(b) >= 2) f.cascade = true;
   }
@@ -197,13 +198,39 @@ std::string DescribeShape(const Board& b) {
 Candidate MakeCandidate(const Board& board, const SolveResult& solve, const std::string& shape) {
   Candidate c;
   c.level.sizeX = board.PlayableWidth();
-  c.level.sizeY = board.height;
+  // Column heights never grow (a block only rises by swapping with one above it), so rows
+  // above the tallest column are dead space; one is kept as headroom.
+  int tallest = 0;
+  for (int x = 0; x < board.width; ++x)
+    for (int y = 0; y < board.height; ++y)
+      if (board.At(x, y) != kEmpty) tallest = std::max(tallest, y + 1);
+  c.level.sizeY = std::min(board.height, tallest + 1);
   c.level.blocks = BlocksOf(board);
   c.level.solution = solve.solution;
   c.solve = solve;
   c.features = Analyse(c.level);
   c.shape = shape;
   return c;
+}
+
+double CandidateScore(const Candidate& c) {
+  const Features& f = c.features;
+  double score = -2.5 * std::log2(static_cast<double>(std::max<std::uint64_t>(1, c.solve.solutionsAtMin)));
+  score += f.trap ? 2.0 : 0;
+  score += f.cascade ? 2.0 : 0;
+  score += f.border ? 1.5 : 0;
+  score += f.symmetric ? 1.5 : 0;
+  score += f.dropIn ? 0.5 : 0;
+  score += c.shape == "skyline" ? 0 : 0.5;
+  // Harder to find is better, up to what the proof in CI can afford.
+  score += 0.4 * std::log10(1.0 + static_cast<double>(c.solve.states));
+  if (c.solve.states > 2500000) score -= 6;
+  return score;
+}
+
+bool HasReason(const Candidate& c) {
+  const Features& f = c.features;
+  return f.trap || f.cascade || f.border || f.symmetric || c.solve.solutionsAtMin == 1;
 }
 
 std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<void(const std::string&)>& log) {

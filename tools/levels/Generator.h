@@ -38,7 +38,7 @@ struct GenerateSpec {
 struct Features {
   bool cascade = false;      // a move of the solution clears in two or more waves
   bool border = false;       // the solution moves a block into or out of a border column
-  bool dropIn = false;       // the solution moves a block sideways into an empty cell
+  bool dropIn = false;       // the solution slides a block sideways into an empty cell and it falls
   bool trap = false;         // some first move clears a run but strands a kind for ever
   bool symmetric = false;    // the column heights read the same from both sides
   int tallest = 0;
@@ -59,6 +59,12 @@ struct Candidate {
 };
 
 Candidate MakeCandidate(const Board& board, const SolveResult& solve, const std::string& shape);
+
+// How much a candidate is worth keeping: few solutions at the minimum, a trap, a cascade, a
+// border column, a symmetric or named shape, and a harder search, up to what CI proves quickly.
+double CandidateScore(const Candidate& c);
+// A trap, a cascade, a border column, symmetry or a unique shortest solution.
+bool HasReason(const Candidate& c);
 
 std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<void(const std::string&)>& log = {});
 

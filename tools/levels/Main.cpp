@@ -1,4 +1,7 @@
 // quillmoor-levels: check, solve, generate, curate and describe the game's level files.
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +97,12 @@ bool IntOption(const Args& a, const std::string& name, int lo, int hi, int& out,
   return true;
 }
 
-int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on (taskset and CI limits count), not the machine's.
+int DefaultJobs() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 int Check(const Args& a) {
   if (a.positional.empty()) return Usage("check needs a file or folder");
@@ -188,7 +196,16 @@ int GenerateCommand(const Args& a) {
   if (out == a.options.end()) return Usage("--out is required");
   std::error_code ec;
   fs::create_directories(out->second, ec);
-  const auto found = Generate(spec, [](const std::string& line) { std::cerr << line << "\n"; });
+  // Three candidates per level asked for; the best by score are kept, easiest first.
+  const int wanted = spec.count;
+  spec.count = wanted * 3;
+  auto found = Generate(spec, [](const std::string& line) { std::cerr << line << "\n"; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& x, const Candidate& y) { return CandidateScore(x) > CandidateScore(y); });
+  if (found.size() > static_cast<std::size_t>(wanted)) found.resize(wanted);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.solve.states < y.solve.states; });
+  spec.count = wanted;
   for (std::size_t i = 0; i < found.size(); ++i) {
     Level level = found[i].level;
     level.levelId = static_cast<int>(i + 1);

@@ -45,7 +45,11 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results) {
   std::map<int, std::vector<const CheckResult*>> packs;
   for (const CheckResult& r : results)
     if (r.parsed) packs[r.level.packId].push_back(&r);
-  std::string s = "| pack | levels | moves | mean moves | sizes (WxH) | kinds | blocks | solutions at min (median, max) | unique | states searched (median, max) | tutorials |\n";
+  std::string s =
+      "# Level statistics\n\nMade by `quillmoor-levels stats assets/Levels --svg docs/levels/difficulty.svg --md "
+      "docs/levels/stats.md`. Moves are the proven minimum; solutions at min counts distinct exchange sequences of that "
+      "length; states are the boards the proof evaluated. The chart is difficulty.svg beside this file.\n\n";
+  s += "| pack | levels | moves | mean moves | sizes (WxH) | kinds | blocks | solutions at min (median, max) | unique | states searched (median, max) | tutorials |\n";
   s += "|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const auto& [pack, list] : packs) {
     std::vector<int> moves, kinds, blocks, widths, heights;
