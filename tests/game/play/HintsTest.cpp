@@ -148,19 +148,23 @@ TEST(Hints, ThePointerToTheHintButtonShowsOnTheThirdRestartAndAReleaseHidesIt) {
 TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
     BoardFixture f;
     Script s;
-    s.startLevel = 2;  // a tutorial level of two moves
+    // Two pairs of columns, each cleared by one exchange at the top: left pair first.
+    s.levels[7] = LevelFromRows({"0123", "1032", "1032"}, {{0, 2, "right"}, {2, 2, "right"}}, true);
+    s.startLevel = 7;
     f.StartScript(s);
     GameController& gc = f.controller();
     ASSERT_TRUE(gc.modelLevel->levelInfo.isTutorial);
     EXPECT_EQ(Engine::CurrentWorld().FindObject("HintButton"), nullptr) << "tutorial levels offer no hints";
-    const auto& m0 = SolutionMove(f, 0);
     EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0)) << "the finger shows the move at once";
-    // Another block, and the right block the wrong way, are refused.
-    ASSERT_TRUE(f.Swipe(m0.x - 1, m0.y, "right"));
+    // The second move first, and the right block the wrong way, are refused.
+    ASSERT_TRUE(f.Swipe(2, 2, "right"));
     ASSERT_TRUE(f.Still());
-    ASSERT_TRUE(f.Swipe(m0.x, m0.y, "left"));
+    ASSERT_TRUE(f.Swipe(1, 2, "left"));
+    ASSERT_TRUE(f.Still());
+    ASSERT_TRUE(f.Swipe(0, 2, "down"));
     ASSERT_TRUE(f.Still());
     EXPECT_EQ(gc.currentMove, 0);
+    EXPECT_EQ(f.Rows(), (std::vector<std::string>{".0123.", ".1032.", ".1032."}));
     ASSERT_TRUE(Follow(f, 0));
     EXPECT_EQ(gc.currentMove, 1);
     EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 1));
