@@ -331,6 +331,9 @@ std::string Cell(int x, int y) {
 
 bool Inside(const Parcer::Size& size, int x, int y) { return x >= 0 && x < size.x && y >= 0 && y < size.y; }
 
+// The board with its one border column on each side.
+bool InsideWithBorders(const Parcer::Size& size, int x, int y) { return x >= -1 && x <= size.x && y >= 0 && y < size.y; }
+
 std::string Outside(const Parcer::Size& size, int x, int y) {
     return Cell(x, y) + " is outside the " + std::to_string(size.x) + " x " + std::to_string(size.y) + " board";
 }
@@ -377,7 +380,8 @@ bool Fill(const Record& record, Parcer::ModelJson& model, Reader& reader) {
             !reader.String(element, where.With("direction"), move.direction)) {
             return false;
         }
-        if (!Inside(model.size, move.x, move.y)) return reader.Fail(where, Outside(model.size, move.x, move.y));
+        // A move may take a block that an earlier move put into a border column.
+        if (!InsideWithBorders(model.size, move.x, move.y)) return reader.Fail(where, Outside(model.size, move.x, move.y));
     }
 
     if (!reader.Typed(record.board, "board", Kind::Array)) return false;
