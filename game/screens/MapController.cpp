@@ -88,7 +88,6 @@ void MapController::Start() {
                 button->SetIsOpen(maxOpen >= id);
                 button->UpdateStars(stars);
             }
-            if (TestingPanel* panel = TestingPanel::controller.Get()) panel->FindLevel();
             if (button != nullptr && endlessStart == id + 1 && button->NumberStar > 0)
                 if (EndlessMode* endless = EndlessMode::controller.Get()) endless->ActivateButton();
             starTotal_ += stars;
@@ -96,6 +95,9 @@ void MapController::Start() {
             placesForLevel.emplace_back(button);
         }
     }
+    // The testers' panel takes the finished button list once: refreshing it after every button
+    // gives the same list at the end for 240 searches of the whole scene.
+    if (TestingPanel* panel = TestingPanel::controller.Get()) panel->FindLevel();
     if (Text* t = textCountStars.Get()) t->text = std::to_string(starTotal_) + "/" + std::to_string(3 * placesForLevel.size());
 
     GameObject* target = buttonPlayEndlessMode.Get();
