@@ -10,12 +10,20 @@ public:
     float scaleAnimation = 1.1f;
     Engine::LoopType loopType = Engine::LoopType::Yoyo;
     Engine::Ease ease = Engine::Ease::OutBounce;
+    // Scene data: pulse whenever the object is shown (the pointer to the hint button).
+    bool playOnEnable = false;
 
     void SetAnimation(float time, float scale, Engine::LoopType loopTypeLocale, Engine::Ease easeLocae);
     void PlayAnimation();
     void ClearAnimation();
 
 protected:
+    void OnEnable() override {
+        if (playOnEnable) PlayAnimation();
+    }
+    void OnDisable() override {
+        if (playOnEnable) ClearAnimation();
+    }
     void OnDestroy() override { ClearAnimation(); }
 
 private:

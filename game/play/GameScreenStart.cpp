@@ -62,7 +62,10 @@ void GameController::Init() {
 
     modelLevel = model;
     UIGameView* view = gameView.Get();
-    if (view != nullptr) view->optimalCount = static_cast<int>(modelLevel->solutions.size());
+    if (view != nullptr) {
+        view->optimalCount = static_cast<int>(modelLevel->solutions.size());
+        view->maxNumberLevels = EndlessMaxNumberLevels();
+    }
 
     if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(true));
     if (GameObject* t = uiTutorialHint.Get())

@@ -129,6 +129,7 @@ void BuildGameScene(Scene&) {
     Picture("TutorialHintFinger", &pointer.transform(), "Sprites/FingerHint", Centre, {150, -80}, {120, 120});
     auto& heart = pointer.AddComponent<AnimationHeart>();
     heart.SetAnimation(1, 1.1f, LoopType::Yoyo, Ease::OutBounce);
+    heart.playOnEnable = true;
     gc.uiTutorialHint = Ref<GameObject>(&pointer);
     gc.uiTutorialHintAnimation = Ref<AnimationHeart>(&heart);
     pointer.SetActive(false);

@@ -1,0 +1,42 @@
+// The head-up display: level number with the endless cap, moves over the reference length with
+// its pulse, and the stars the next move would earn.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Text.h"
+#include "game/play/UIGameView.h"
+#include "tests/support/BoardFixture.h"
+
+using namespace QmTest;
+
+TEST(UIGameView, LevelNumberMovesAndStars) {
+    BoardFixture f;
+    Quillmoor::Scenario::Script s;
+    s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}});
+    s.startLevel = 7;
+    f.StartScript(s);
+    UIGameView& view = *f.controller().gameView;
+    EXPECT_EQ(view.levelText->text, "7");
+    EXPECT_EQ(view.movesText->text, "Moves\n0/5");
+    EXPECT_EQ(view.movesText->transform().localScale.x, 1) << "no pulse at the start";
+    EXPECT_EQ(view.countStars, 7);
+
+    // m = 5: three stars after 4 moves, two after 5, one after 6, none (and lost) after 7.
+    const std::pair<int, int> stars[] = {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 2}, {6, 1}, {7, 0}};
+    for (auto [move, shown] : stars) {
+        ASSERT_TRUE(f.Swipe(0, 0, "up"));
+        if (move == 1) {
+            f.host.StepFrame();
+            EXPECT_GT(view.movesText->transform().localScale.x, 1) << "the first move pulses the label";
+        }
+        ASSERT_TRUE(f.Still());
+        EXPECT_EQ(view.movesText->text, "Moves\n" + std::to_string(move) + "/5");
+        EXPECT_EQ(view.StarsShown(), shown) << "after move " << move;
+    }
+    EXPECT_EQ(f.controller().OpenDialogs(), std::vector<std::string>{"LoseDialog"});
+
+    const std::pair<int, const char*> numbers[] = {{9998, "9998"}, {9999, "9999+"}, {12000, "9999+"}, {241, "241"}};
+    for (auto [n, text] : numbers) {
+        view.UpdateLevelNumber(n);
+        EXPECT_EQ(view.levelText->text, text);
+    }
+}
