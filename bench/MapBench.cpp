@@ -12,6 +12,8 @@ namespace {
 void BM_EnterMap(benchmark::State& state) {
     Engine::HeadlessHost host;
     RegisterGameContent(host.world());
+    // The testers' panel collects the buttons too, as in debug builds.
+    host.app().testPanelEnabled = true;
     // Some progress, so that stars and locks are mixed and the centring lands mid-map.
     host.prefs().SetInt("maxOpenLevel", 120);
     host.prefs().SetInt("lastOpenLevel", 100);
