@@ -12,12 +12,19 @@ using Cells = std::vector<std::array<int, 2>>;
 
 namespace {
 
-// Level 145: a 7 x 7 board of pack 5 with a six-move solution.
-constexpr int kHintLevel = 145;
+// The first built-in level past the tutorials with a solution of five or six moves: room for
+// three hints, the last of which reveals every move.
+int HintLevelNumber() {
+    for (int n = 12; n <= Parcer::CountLevels; ++n) {
+        auto m = Parcer::Instance().LoadModels(n);
+        if (m && !m->levelInfo.isTutorial && (m->solutions.size() == 5 || m->solutions.size() == 6)) return n;
+    }
+    return 0;
+}
 
 Script HintLevel() {
     Script s;
-    s.startLevel = kHintLevel;
+    s.startLevel = HintLevelNumber();
     s.prefs = {{"isRateUs", 1}};
     return s;
 }
@@ -51,7 +58,9 @@ TEST(Hints, EachHintRevealsTwoMovesAndAMoveOffTheSolutionStopsThemUntilTheNext) 
     BoardFixture f;
     f.StartScript(HintLevel());
     GameController& gc = f.controller();
-    ASSERT_EQ(gc.modelLevel->solutions.size(), 6u);
+    const int n = GameController::numberLevel;
+    ASSERT_GE(n, 12) << "no built-in level fits";
+    const int moves = static_cast<int>(gc.modelLevel->solutions.size());
     EXPECT_TRUE(Quillmoor::Scenario::HintCells().empty()) << "no hint before one is granted";
     ASSERT_NE(Engine::CurrentWorld().FindObject("HintButton"), nullptr);
     f.host.log().TakeCaptured();
@@ -61,7 +70,7 @@ TEST(Hints, EachHintRevealsTwoMovesAndAMoveOffTheSolutionStopsThemUntilTheNext) 
     EXPECT_EQ(gc.currentMove, 0) << "standing where the hint starts: no restart";
     EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0));
     EXPECT_EQ(f.host.prefs().GetInt("currentVideos"), 1);
-    EXPECT_EQ(Count(f.host.log().TakeCaptured(), "Analytics event: Event / Event / hint_145"), 1);
+    EXPECT_EQ(Count(f.host.log().TakeCaptured(), "Analytics event: Event / Event / hint_" + std::to_string(n)), 1);
     ASSERT_TRUE(Follow(f, 0));
     EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 1));
     ASSERT_TRUE(Follow(f, 1));
@@ -96,14 +105,14 @@ TEST(Hints, EachHintRevealsTwoMovesAndAMoveOffTheSolutionStopsThemUntilTheNext) 
     EXPECT_EQ(gc.countRestarting, 1);
     EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 0) << "a hint's restart is not the player's";
     const auto lines = f.host.log().TakeCaptured();
-    EXPECT_EQ(Count(lines, "Analytics event: Event / Event / replay_145"), 0);
+    EXPECT_EQ(Count(lines, "Analytics event: Event / Event / replay_" + std::to_string(n)), 0);
     EXPECT_EQ(Engine::CurrentWorld().FindObject("HintButton"), nullptr) << "every move is revealed";
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < moves; ++i) {
         EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, i)) << "move " << i;
         ASSERT_TRUE(Follow(f, i));
     }
     EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
-    EXPECT_EQ(f.host.prefs().GetInt("starsLevel_145"), 3);
+    EXPECT_EQ(f.host.prefs().GetInt("starsLevel_" + std::to_string(n)), 3);
 }
 
 TEST(Hints, TheFingerSlidesForASecondFadesAndStartsAgainAfterTwoAndAHalf) {
