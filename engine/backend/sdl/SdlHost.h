@@ -77,6 +77,7 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     SdlText* text() const { return text_.get(); }
+    SdlRenderer* drawer() const { return draw_.get(); }
 
     static Key MapKey(SDL_Keycode key);
 

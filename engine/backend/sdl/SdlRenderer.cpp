@@ -86,6 +86,7 @@ void SdlRenderer::Render(World& world) {
     SDL_Rect all{0, 0, vp.w, vp.h};
     SDL_RenderFillRect(renderer_, &all);
 
+    textures_.NextFrame();
     lastFrame_ = FrameItems(world);
     for (const DrawItem& item : lastFrame_) {
         if (item.color.a <= 0) continue;
@@ -115,10 +116,18 @@ void SdlRenderer::DrawPicture(const DrawItem& item) {
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
+    // Whole pixels, so that a picture rasterised at its drawn size is copied pixel for pixel
+    // (SDL's software renderer scales whenever the sizes differ by one).
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    const SDL_Rect target{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0, static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+    if (target.w <= 0 || target.h <= 0) return;
     // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
     const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
-    const int fullW = static_cast<int>(std::ceil(dst.w / uw)), fullH = static_cast<int>(std::ceil(dst.h / uh));
-    SDL_Texture* texture = textures_.Get(item.sprite, fullW, fullH);
+    const bool whole = uw >= 1 && uh >= 1;
+    const int fullW = whole ? target.w : static_cast<int>(std::lround(static_cast<float>(target.w) / uw));
+    const int fullH = whole ? target.h : static_cast<int>(std::lround(static_cast<float>(target.h) / uh));
+    bool opaque = false;
+    SDL_Texture* texture = textures_.Get(item.sprite, std::max(1, fullW), std::max(1, fullH), &opaque);
     if (texture == nullptr) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -128,7 +137,12 @@ void SdlRenderer::DrawPicture(const DrawItem& item) {
                        std::max(1, static_cast<int>(std::lround(uh * static_cast<float>(th))))};
     SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(texture, Channel(c.a));
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, item.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // An opaque picture drawn opaque is a plain copy, much cheaper than blending.
+    SDL_SetTextureBlendMode(texture, opaque && c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (item.flipX)
+        SDL_RenderCopyEx(renderer_, texture, &src, &target, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    else
+        SDL_RenderCopy(renderer_, texture, &src, &target);
 }
 
 void SdlRenderer::DrawText(const DrawItem& item) {
@@ -139,11 +153,11 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     if (texture == nullptr) return;
     const SDL_FRect box = ToTarget(item.screenRect);
     // The line box is one line high; the rendered line is centred in it.
-    const SDL_FRect dst{box.x, box.y + (box.h - static_cast<float>(h)) / 2, static_cast<float>(w), static_cast<float>(h)};
+    const SDL_Rect dst{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y + (box.h - static_cast<float>(h)) / 2)), w, h};
     const Color& c = item.color;
     SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(texture, Channel(c.a));
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
 }
 
 bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error) {

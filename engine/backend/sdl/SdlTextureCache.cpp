@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +35,26 @@ float SvgLength(const std::string& text, const char* attribute) {
     return v > 0 ? v : 0;
 }
 
+// The SVG with its <svg> element sized w x h and told not to keep its view box's proportions;
+// empty when it has no view box to stretch.
+std::string StretchedSvg(const std::string& text, int w, int h) {
+    const auto open = text.find("<svg");
+    if (open == std::string::npos) return {};
+    const auto close = text.find('>', open);
+    if (close == std::string::npos) return {};
+    std::string tag = text.substr(open, close - open);
+    if (tag.find("viewBox=\"") == std::string::npos) return {};
+    for (const char* attribute : {" width=\"", " height=\"", " preserveAspectRatio=\""}) {
+        const auto at = tag.find(attribute);
+        if (at == std::string::npos) continue;
+        const auto end = tag.find('"', at + std::strlen(attribute));
+        if (end == std::string::npos) return {};
+        tag.erase(at, end + 1 - at);
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
+    return text.substr(0, open) + tag + text.substr(close);
+}
+
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes)
@@ -51,27 +73,64 @@ int SdlTextureCache::StepSize(int pixels) {
     return std::min(kMaxSide, (pixels + step - 1) / step * step);
 }
 
-SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int height) {
+void SdlTextureCache::NextFrame() {
+    askedBefore_ = std::move(askedNow_);
+    askedNow_.clear();
+}
+
+SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int height, bool* opaque) {
     if (width <= 0 || height <= 0 || resource.empty()) return nullptr;
     if (missing_.find(resource) != missing_.end()) return nullptr;
-    Key key{std::string(resource), StepSize(width), StepSize(height)};
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.use);
-        return it->second.texture;
-    }
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
+    const std::pair<int, int> size{width, height};
+    auto& now = askedNow_[std::string(resource)];
+    if (std::find(now.begin(), now.end(), size) == now.end()) now.push_back(size);
 
-    const std::string name(resource);
+    Key exact{std::string(resource), width, height};
+    auto hit = entries_.find(exact);
+    if (hit == entries_.end()) {
+        // Asked for last frame at other sizes only: the picture is being scaled by an animation.
+        const auto before = askedBefore_.find(resource);
+        const bool changing = before != askedBefore_.end() &&
+                              std::find(before->second.begin(), before->second.end(), size) == before->second.end();
+        if (changing) {
+            Key stepped{exact};
+            std::get<1>(stepped) = StepSize(width);
+            std::get<2>(stepped) = StepSize(height);
+            hit = entries_.find(stepped);
+            if (hit == entries_.end()) return Rasterise(stepped, opaque);
+        } else {
+            return Rasterise(exact, opaque);
+        }
+    }
+    lru_.splice(lru_.begin(), lru_, hit->second.use);
+    if (opaque != nullptr) *opaque = hit->second.opaque;
+    return hit->second.texture;
+}
+
+SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
+    const std::string& name = std::get<0>(key);
     SDL_Surface* surface = nullptr;
     if (const Source* svg = FindSource(name)) {
-        // SDL_image keeps the picture's proportions within the size asked for; a picture drawn
-        // stretched is rasterised large enough on both axes and scaled down along one.
         int w = std::get<1>(key), h = std::get<2>(key);
-        if (svg->width > 0 && svg->height > 0) {
-            const float aspect = svg->width / svg->height;
-            w = std::min(kMaxSide, std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) * aspect))));
-            h = std::min(kMaxSide, std::max(h, static_cast<int>(std::ceil(static_cast<float>(w) / aspect))));
+        std::string_view text = svg->text;
+        std::string stretched;
+        if (svg->width > 0 && svg->height > 0 && std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
+            // SDL_image keeps the picture's proportions within the size asked for. Drawn
+            // stretched, the picture gets the drawn size and no aspect to keep, so that its
+            // view box is scaled on each axis on its own; without a view box it is rasterised
+            // large enough on both axes and scaled down along one.
+            stretched = StretchedSvg(svg->text, w, h);
+            if (!stretched.empty()) {
+                text = stretched;
+            } else {
+                const float aspect = svg->width / svg->height;
+                w = std::min(kMaxSide, std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) * aspect))));
+                h = std::min(kMaxSide, std::max(h, static_cast<int>(std::ceil(static_cast<float>(w) / aspect))));
+            }
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(svg->text.data(), static_cast<int>(svg->text.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         if (rw != nullptr) {
             surface = IMG_LoadSizedSVG_RW(rw, w, h);
             SDL_RWclose(rw);
@@ -88,6 +147,25 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
         Log::Error("picture " + name + ": cannot be read: " + IMG_GetError());
         return nullptr;
     }
+    // ARGB8888 is the format SDL's software blitters have fast paths for; SDL_image gives ABGR.
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (surface == nullptr) {
+            Log::Error("picture " + name + ": " + SDL_GetError());
+            return nullptr;
+        }
+    }
+    bool solid = true;
+    for (int y = 0; y < surface->h && solid; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                solid = false;
+                break;
+            }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     SDL_FreeSurface(surface);
@@ -98,8 +176,9 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++rasterised_;
     lru_.push_front(key);
-    entries_.emplace(key, Entry{texture, bytes, lru_.begin()});
+    entries_.emplace(key, Entry{texture, bytes, solid, lru_.begin()});
     bytes_ += bytes;
+    if (opaque != nullptr) *opaque = solid;
     Evict();
     return texture;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -25,12 +27,17 @@ public:
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-    // The picture rasterised for a drawn size in pixels (rounded up to the cache's size steps);
-    // none when the resource is missing or cannot be read, which is logged once per resource.
-    SDL_Texture* Get(std::string_view resource, int width, int height);
+    // The picture rasterised for a drawn size in pixels; none when the resource is missing or
+    // cannot be read, which is logged once per resource. A picture drawn at the same size as in
+    // the frame before (or for the first time) is rasterised at exactly that size, so that it is
+    // copied pixel for pixel; while its size changes from frame to frame it is rasterised at the
+    // cache's size steps and scaled. `opaque` tells whether every pixel is fully opaque.
+    SDL_Texture* Get(std::string_view resource, int width, int height, bool* opaque = nullptr);
+    // Call once per frame before drawing: sizes asked for are compared with the frame before.
+    void NextFrame();
 
-    // The size a request is rasterised at: at most about 6% above the drawn size, so that a
-    // scale animation reuses a handful of pictures instead of rasterising every frame.
+    // The size a changing picture is rasterised at: at most about 6% above the drawn size, so
+    // that a scale animation reuses a handful of pictures instead of rasterising every frame.
     static int StepSize(int pixels);
 
     std::size_t bytes() const { return bytes_; }
@@ -43,6 +50,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
+        bool opaque = false;
         std::list<Key>::iterator use;
     };
     // An SVG source read once: its text and its natural size (0 when it does not say).
@@ -52,6 +60,7 @@ private:
         float height = 0;
     };
     const Source* FindSource(const std::string& name);
+    SDL_Texture* Rasterise(const Key& key, bool* opaque);
     void Evict();
 
     SDL_Renderer* renderer_;
@@ -63,6 +72,8 @@ private:
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;
     std::map<std::string, Source, std::less<>> sources_;
+    // Sizes each picture was asked for in this frame and the one before.
+    std::map<std::string, std::vector<std::pair<int, int>>, std::less<>> askedNow_, askedBefore_;
 };
 
 }  // namespace Engine

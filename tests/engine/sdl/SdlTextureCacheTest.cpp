@@ -1,4 +1,5 @@
-// Rasterisation sizes and the cache's reuse and bound.
+// Rasterisation sizes: exact for pictures that hold still, stepped while an animation scales
+// them; and the cache's bound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,16 @@
 #include "engine/platform/Resources.h"
 
 using namespace Engine;
+
+namespace {
+
+int WidthOf(SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return w;
+}
+
+}  // namespace
 
 TEST(SdlTextureCache, StepSizesNeverShrinkAPictureAndStayWithinAFewPercent) {
     int previous = 0;
@@ -21,27 +32,60 @@ TEST(SdlTextureCache, StepSizesNeverShrinkAPictureAndStayWithinAFewPercent) {
     EXPECT_EQ(SdlTextureCache::StepSize(100000), 4096);
 }
 
-TEST(SdlTextureCache, NearbySizesShareOneRasterisationAndTheBoundEvictsTheOldest) {
+TEST(SdlTextureCache, StillPicturesAreExactAndScalingOnesShareSteps) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    SdlTextureCache cache(target.renderer(), resources);
+    bool opaque = false;
+    SDL_Texture* still = cache.Get("Sprites/White", 97, 97, &opaque);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(WidthOf(still), 97);
+    EXPECT_TRUE(opaque);
+    cache.NextFrame();
+    EXPECT_EQ(cache.Get("Sprites/White", 97, 97), still);
+    EXPECT_EQ(cache.rasterised(), 1);
+
+    // A scale animation: 98 then 99 share the step of 100.
+    cache.NextFrame();
+    SDL_Texture* moving = cache.Get("Sprites/White", 98, 98);
+    EXPECT_EQ(WidthOf(moving), SdlTextureCache::StepSize(98));
+    cache.NextFrame();
+    EXPECT_EQ(cache.Get("Sprites/White", 99, 99), moving);
+    EXPECT_EQ(cache.rasterised(), 2);
+    // Come to rest: exact again from the next frame on.
+    cache.NextFrame();
+    SDL_Texture* rest = cache.Get("Sprites/White", 99, 99);
+    EXPECT_EQ(WidthOf(rest), 99);
+    EXPECT_EQ(cache.rasterised(), 3);
+
+    // Two sizes of one picture in one frame, both holding still, are both exact.
+    cache.NextFrame();
+    EXPECT_EQ(cache.Get("Sprites/White", 99, 99), rest);
+    EXPECT_EQ(WidthOf(cache.Get("Sprites/White", 40, 40)), 40);
+
+    cache.Get("Sprites/Halves", 10, 10, &opaque);
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(cache.Get("Sprites/White", 0, 10), nullptr);
+    EXPECT_EQ(cache.Get("", 10, 10), nullptr);
+}
+
+TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
     SdlOffscreen target(8, 8);
     Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
     // Room for two 100 x 100 pictures and a little more.
     SdlTextureCache cache(target.renderer(), resources, 2 * 100 * 100 * 4 + 1000);
-    SDL_Texture* a = cache.Get("Sprites/White", 97, 97);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(cache.Get("Sprites/White", 98, 100), a);
-    EXPECT_EQ(cache.rasterised(), 1);
-
-    // Stretched: rasterised at 200 x 200 and squeezed, so one of these fills the bound alone.
-    cache.Get("Sprites/White", 50, 200);
-    EXPECT_EQ(cache.count(), 1u);
-    cache.Get("Sprites/White", 60, 60);
-    cache.Get("Sprites/White", 70, 70);
-    EXPECT_EQ(cache.rasterised(), 4);
+    cache.Get("Sprites/White", 100, 100);
+    // Drawn stretched, a picture is rasterised at exactly the stretched size.
+    SDL_Texture* tall = cache.Get("Sprites/White", 50, 200);
+    int w = 0, h = 0;
+    SDL_QueryTexture(tall, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(cache.count(), 2u);
+    cache.Get("Sprites/White", 60, 60);  // over the bound: the 100 x 100 one goes
+    EXPECT_EQ(cache.count(), 2u);
     EXPECT_LE(cache.bytes(), 2u * 100 * 100 * 4 + 1000);
-    EXPECT_EQ(cache.count(), 2u);  // the stretched one made room for the two small ones
-    cache.Get("Sprites/White", 97, 97);  // long gone
-    EXPECT_EQ(cache.rasterised(), 5);
-
-    EXPECT_EQ(cache.Get("Sprites/White", 0, 10), nullptr);
-    EXPECT_EQ(cache.Get("", 10, 10), nullptr);
+    EXPECT_EQ(cache.Get("Sprites/White", 50, 200), tall);
+    cache.Get("Sprites/White", 100, 100);  // rasterised again
+    EXPECT_EQ(cache.rasterised(), 4);
 }
