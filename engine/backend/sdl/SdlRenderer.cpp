@@ -63,13 +63,15 @@ SDL_FRect SdlRenderer::ToTarget(const Rect& r) const {
 void SdlRenderer::Render(World& world) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SDL_Rect vp = viewport_;
-    if (vp.w <= 0 || vp.h <= 0) {
-        vp.x = vp.y = 0;
-        SDL_GetRendererOutputSize(renderer_, &vp.w, &vp.h);
+    if (vp.w <= 0 || vp.h <= 0) vp = {0, 0, outW, outH};
+    // The bars only: the game's area is filled with the camera's background below, and every
+    // pixel cleared twice is a memory pass the software renderer pays each frame.
+    if (vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
     }
     SDL_RenderSetViewport(renderer_, &vp);
     screenHeight_ = static_cast<float>(world.screen.height);

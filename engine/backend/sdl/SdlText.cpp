@@ -27,11 +27,12 @@ std::string FcMatchFile() {
 
 std::optional<std::filesystem::path> SdlText::FindDefaultFont() {
     std::error_code ec;
+    // The Debian path first: asking fontconfig costs a process start, a tenth of the game's.
+    if (std::filesystem::is_regular_file(kStandardFontPath, ec)) return std::filesystem::path(kStandardFontPath);
     const std::string matched = FcMatchFile();
     // fc-match falls back to any font it has; only a DejaVu Sans answer is ours.
     if (!matched.empty() && matched.find("DejaVuSans.ttf") != std::string::npos && std::filesystem::is_regular_file(matched, ec))
         return std::filesystem::path(matched);
-    if (std::filesystem::is_regular_file(kStandardFontPath, ec)) return std::filesystem::path(kStandardFontPath);
     return std::nullopt;
 }
 

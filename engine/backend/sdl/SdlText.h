@@ -21,8 +21,8 @@ namespace Engine {
 
 class SdlText : public TextMeasurer {
 public:
-    // The system's DejaVu Sans: fontconfig's answer for "DejaVu Sans" when fc-match is there and
-    // names a DejaVu file, else the Debian fonts-dejavu-core path. None when neither exists.
+    // The system's DejaVu Sans: the Debian fonts-dejavu-core path, else fontconfig's answer for
+    // "DejaVu Sans" when fc-match is there and names a DejaVu file. None when neither has it.
     static std::optional<std::filesystem::path> FindDefaultFont();
     static constexpr const char* kStandardFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
