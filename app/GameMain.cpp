@@ -26,8 +26,10 @@
 #include "game/play/GameController.h"
 #include "game/play/KeyboardCursor.h"
 #include "game/screens/GameScene.h"
+#include "game/screens/SceneController.h"
 #include "tools/scenario/ScenarioRunner.h"
 #include "tools/scenario/ScenarioScript.h"
+#include "tools/scenario/SessionRecorder.h"
 
 using namespace Engine;
 using Quillmoor::Utils::SystemLanguage;
@@ -52,15 +54,19 @@ std::vector<std::string> PreferredLocales() {
     return codes;
 }
 
-// The first screen: the splash when the game has one, else the title, else level 1.
+// The game screen of a level, through the scene flow so that the pack's music comes with it.
+void StartLevel(World& world, int level) {
+    EnsureProcessObjects(world);
+    GameController::numberLevel = level;
+    SceneController::Instance().LoadGameScene();
+}
+
+// The first screen: the splash, which brings up the title behind its progress bar.
 void StartGame(World& world) {
-    for (const char* name : {"Splash", "Main"})
-        if (world.HasScene(name)) {
-            world.LoadScene(name);
-            return;
-        }
-    Parcer::Instance().SetModelJson(Parcer::Instance().LoadModels(GameController::numberLevel));
-    world.LoadScene("Game");
+    if (world.HasScene("Splash"))
+        world.LoadScene("Splash");
+    else
+        StartLevel(world, GameController::numberLevel);
 }
 
 }  // namespace
@@ -76,8 +82,7 @@ int main(int argc, char** argv) {
     }
     if (flags.lang && !SystemLanguage::SetOverride(*flags.lang))
         return UsageError("--lang: no language known as \"" + *flags.lang + "\"");
-    if (flags.record)
-        return UsageError("--record: session recording is not part of this build yet");
+    if (flags.record && flags.script) return UsageError("--record and --script cannot be used together");
 
     std::optional<Quillmoor::Scenario::Script> script;
     if (flags.script) {
@@ -98,8 +103,9 @@ int main(int argc, char** argv) {
     runtime.log = &log;
     ScopedRuntime scope(runtime);
     if (script) log.StartCapture();  // the script's dumps carry the log lines
-    Random random(script ? script->seed
-                         : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::uint64_t seed =
+        script ? script->seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random random(seed);
     runtime.random = &random;
     Resources resources(Resources::FindAssetsRoot());
     runtime.resources = &resources;
@@ -180,14 +186,24 @@ int main(int argc, char** argv) {
             status = 1;
         }
     } else {
-        if (flags.level) {
-            GameController::numberLevel = *flags.level;
-            Parcer::Instance().SetModelJson(Parcer::Instance().LoadModels(*flags.level));
-            world.LoadScene("Game");
-        } else {
+        // A recording counts frames of the runner's fixed step, so the game steps that way too
+        // while it records; frames are still paced to the target frame rate.
+        const Micros step = 1000000 / 40;
+        std::unique_ptr<Quillmoor::Scenario::SessionRecorder> recorder;
+        if (flags.record)
+            recorder = Quillmoor::Scenario::SessionRecorder::Attach(
+                world, Quillmoor::Scenario::SessionRecorder::StartOf(seed, prefs, flags.level, flags.level ? "" : "Splash"),
+                *flags.record, 0.025);
+        if (flags.level)
+            StartLevel(world, *flags.level);
+        else
             StartGame(world);
+        Micros dt = 0;
+        while (host.Frame(dt)) {
+            const Micros real = host.Pace();
+            dt = recorder ? step : real;
         }
-        host.Run();
+        if (recorder && !recorder->Finish()) status = 1;
     }
 
     if (flags.screenshot) {
