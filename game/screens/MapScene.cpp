@@ -137,11 +137,15 @@ void BuildMapScene(Scene&) {
     BuildEndlessPanel(&content.transform(), piecesHeight, map);
 
     GameObject& topBar = Box("MapTopBar", &ui.transform(), Top, {0, -130}, {1080, 260});
+    // A light shade under the bar so that its buttons read over the map; the pointer passes it.
+    auto& shade = topBar.AddComponent<Image>();
+    shade.color = {0.1f, 0.2f, 0.1f, 0.35f};
+    shade.raycastTarget = false;
     auto& bias = topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>();
     bias.RectTransform = &topBar.rectTransform();
     IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150}, Call(ref, &MapController::MainClick));
     Picture("MapStarsIcon", &topBar.transform(), "Sprites/UI/StarFull", Centre, {-90, 0}, {110, 110});
-    Text& stars = Label("MapStarsText", &topBar.transform(), "", Centre, {110, 0}, {300, 110}, 60, TextAnchor::MiddleLeft);
+    Text& stars = Label("MapStarsText", &topBar.transform(), "", Centre, {150, 0}, {320, 110}, 60, TextAnchor::MiddleLeft);
     stars.color = Color::White();
     map.textCountStars = Ref<Text>(&stars);
     BuildTestingPanel(&ui.transform(), &topBar.transform());
