@@ -137,6 +137,32 @@ TEST(Map, OnlyPinsNearTheWindowAreShown) {
     game.host.Key(Key::PageUp);
     game.host.StepFrames(2);
     EXPECT_NEAR(ContentY(*map), kContent - kCanvas - kCanvas * 0.9f, 0.01);
+    // Three wheel notches down.
+    const float before = ContentY(*map);
+    game.host.world().QueueScroll({540, 960}, {0, -3});
+    game.host.StepFrames(2);
+    EXPECT_NEAR(ContentY(*map), before + 3 * map->scrollRect->wheelStep, 0.01);
+}
+
+TEST(Map, AFlickScrollsOnAfterTheFingerLifts) {
+    Game game;
+    game.Run(Prefs(""));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    // An upward flick between the pins (screen y grows upward) shows levels further down.
+    game.host.PointerDown({540, 600});
+    game.host.StepFrame();
+    for (int i = 1; i <= 6; ++i) {
+        game.host.PointerMove({540, 600.f + 80.f * static_cast<float>(i)});
+        game.host.StepFrame();
+    }
+    game.host.PointerUp({540, 1080});
+    game.host.StepFrame();
+    const float released = ContentY(*map);
+    EXPECT_GT(released, 300);
+    game.host.StepSeconds(1);
+    EXPECT_GT(ContentY(*map), released + 50) << "inertia carries the map on";
+    EXPECT_EQ(game.Scene(), "Map") << "a drag over a button does not click it";
 }
 
 TEST(Map, ALockedButtonDoesNothingAndAnOpenOneStartsItsLevel) {
