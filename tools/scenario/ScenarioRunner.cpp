@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
@@ -230,6 +231,7 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
                 prefs[key] = std::get<std::string>(value);
         }
     j["prefs"] = prefs;
+    j["quit"] = Runtime::Current().app != nullptr && Runtime::Current().app->quitRequested;
     return j;
 }
 
