@@ -23,6 +23,7 @@
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/TestingPanel.h"
 #include "game/services/ScreenAnalitycs.h"
+#include "game/ui/ActivateIfSafeArea.h"
 #include "game/ui/BiasDownSafeArea.h"
 
 using namespace Engine;
@@ -136,6 +137,10 @@ void BuildMapScene(Scene&) {
     for (GameObject* piece : BuildMapPieces(layout, &content.transform())) map.mapImages.emplace_back(piece);
     BuildEndlessPanel(&content.transform(), piecesHeight, map);
 
+    // The strip under a top inset, shaded like the bar below it; gone on screens without one.
+    Image& insetShade = Picture("MapInsetShade", &ui.transform(), "", Top, {0, -50}, {1080, 100});
+    insetShade.color = {0.1f, 0.2f, 0.1f, 0.35f};
+    insetShade.gameObject().AddComponent<Quillmoor::SafeArea::ActivateIfSafeArea>();
     GameObject& topBar = Box("MapTopBar", &ui.transform(), Top, {0, -130}, {1080, 260});
     // A light shade under the bar so that its buttons read over the map; the pointer passes it.
     auto& shade = topBar.AddComponent<Image>();

@@ -107,6 +107,9 @@ TEST_P(MapCentre, ScrollsTheTargetIntoTheMiddleWithinTheEnds) {
     const float want = std::clamp(depth - kCanvas / 2, 0.f, kContent - kCanvas) + (c.inset ? 100.f : 0.f);
     EXPECT_NEAR(ContentY(*map), want, 0.01);
     EXPECT_NE(target->GetComponent<AnimationHeart>(), nullptr);
+    // The top bar moves below an inset, and the strip above it shows only then.
+    EXPECT_EQ(GameObject::Find("MapTopBar")->rectTransform().anchoredPosition.y, c.inset ? -230.f : -130.f);
+    EXPECT_EQ(GameObject::Find("MapInsetShade") != nullptr, c.inset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, MapCentre,
