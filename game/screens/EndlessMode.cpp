@@ -37,7 +37,8 @@ void EndlessMode::Start() {
     const SettingsEndlessMode settings = Settings();
     if (finish != nullptr) {
         finish->isEndless = false;
-        if (finish->completedLevels == settings.numberOfLevels) {
+        // A finished run, or a stored count beyond the run's length that could never be played.
+        if (finish->completedLevels >= settings.numberOfLevels) {
             LoadSaveManager::GetInstance().SetStartLevelEndlessMode(0);
             finish->completedLevels = 0;
             massButtons.clear();

@@ -105,6 +105,18 @@ TEST(Endless, AStoredRunIsKeptAndADamagedOneDrawnAgain) {
     }
 }
 
+TEST(Endless, AStoredCountBeyondTheRunStartsANewRun) {
+    Game game;
+    game.Run(MapWith(kOpen + ", \"startLevelEndlessMode\": 14, \"completedLevelsEndlessMode\": 9"));
+    EXPECT_EQ(FinishEndlessMode::controller->completedLevels, 0);
+    EXPECT_NE(game.host.prefs().GetInt("startLevelEndlessMode"), 14);
+    const std::vector<int> run = RunLevels();
+    ASSERT_EQ(run.size(), 5u);
+    game.Run(R"({"steps": [{"click": "EndlessStartButton"}, {"wait": 1}]})");
+    EXPECT_EQ(game.Scene(), "Game");
+    EXPECT_EQ(GameController::numberLevel, run[0]);
+}
+
 // Plays the next level of the run from the game screen's win dialog.
 std::vector<nlohmann::json> WinAndNext(Game& game, int level) {
     return game.Run("{\"steps\": [" + SolutionSteps(level) +
