@@ -61,7 +61,7 @@ void BuildMainScene(Scene&) {
 
     Dialog dialog = MakeDialog("SettingsDialog", &ui.transform(), "MainMenu.Settings", {860, 700});
     Transform* p = &dialog.panel->transform();
-    Label("SettingsSoundLabel", p, "Common.Sound", Centre, {0, 40}, {600, 100}, 52).color = {0.22f, 0.16f, 0.1f, 1};
+    TextButton("SettingsSoundButton", p, "Common.Sound", Centre, {0, 40}, {500, 150}, Call(ref, &MainController::SwitchSound), true);
     TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 120}, {500, 150}, Call(ref, &MainController::OnCloseSettings));
     screen.uiSettings = Ref<GameObject>(dialog.root);
     screen.uiSettingsPanel = Ref<GameObject>(dialog.panel);
