@@ -102,7 +102,10 @@ protected:
     GameRun Play(const nlohmann::json& script, const std::string& name) {
         WriteFile(dir_ / (name + ".json"), script.dump(1));
         const fs::path out = dir_ / (name + ".out"), err = dir_ / (name + ".err");
-        const std::string command = "cd '" + dir_.string() + "' && SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+        // In the sanitizer builds, what SDL and D-Bus keep until the process ends is not ours.
+        const std::string suppressions = std::string(QM_TESTS_DIR) + "/app/smoke/lsan.supp";
+        const std::string command = "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + suppressions +
+                                    "':print_suppressions=0 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
                                     std::string(QM_GAME_EXE) + "' --data-dir '" + (dir_ / "data").string() + "' --script '" +
                                     name + ".json' --screenshot '" + name + ".png' > '" + out.string() + "' 2> '" + err.string() + "'";
         GameRun run;
