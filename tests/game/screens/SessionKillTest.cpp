@@ -100,6 +100,7 @@ TEST_F(SessionKill, NoSavedWinIsLostAndTheGameStartsAfterEveryKill) {
             }
     }
     EXPECT_GT(reported, 0) << "the sessions got far enough to win a level";
+    RecordProperty("highestLevelReported", reported);
 }
 
 }  // namespace
