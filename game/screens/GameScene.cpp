@@ -26,6 +26,7 @@
 #include "game/screens/ScreenScenes.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
+#include "game/ui/BiasDownSafeArea.h"
 #include "game/ui/PulseAnimation.h"
 
 using namespace Engine;
@@ -104,14 +105,21 @@ void BuildGameScene(Scene&) {
     // In front: the head-up display and the dialogs.
     GameObject& hud = MakeCanvas("GameCanvas", 10);
     Transform* h = &hud.transform();
-    IconButton("PauseButton", h, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150}, on(&GameController::MenuClick));
-    Label("LevelHeader", h, "GameScreen.Header.Level", Top, {0, -80}, {400, 70}, 48).color = Color::White();
-    Text& level = Label("LevelText", h, "", Top, {0, -160}, {400, 100}, 84);
+    // The top bar across the canvas; it moves down out of a top inset.
+    GameObject& topBar = Box("TopBar", h, Top, {}, {0, 420});
+    topBar.rectTransform().anchorMin = {0, 1};
+    topBar.rectTransform().anchorMax = {1, 1};
+    topBar.rectTransform().pivot = {0.5f, 1};
+    topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>().RectTransform = &topBar.rectTransform();
+    Transform* top = &topBar.transform();
+    IconButton("PauseButton", top, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150}, on(&GameController::MenuClick));
+    Label("LevelHeader", top, "GameScreen.Header.Level", Top, {0, -80}, {400, 70}, 48).color = Color::White();
+    Text& level = Label("LevelText", top, "", Top, {0, -160}, {400, 100}, 84);
     level.color = Color::White();
-    Text& moves = Label("MovesText", h, "", TopRight, {-170, -150}, {300, 160}, 52);
+    Text& moves = Label("MovesText", top, "", TopRight, {-170, -150}, {300, 160}, 52);
     moves.color = Color::White();
     moves.gameObject().AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
-    GameObject& starsPanel = Box("StarsPanel", h, Top, {0, -290}, {420, 120});
+    GameObject& starsPanel = Box("StarsPanel", top, Top, {0, -290}, {420, 120});
     starsPanel.AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
     auto& view = hud.AddComponent<UIGameView>();
     view.levelText = Ref<Text>(&level);

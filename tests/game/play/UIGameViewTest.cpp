@@ -2,6 +2,8 @@
 // its pulse, and the stars the next move would earn.
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/play/UIGameView.h"
 #include "tests/support/BoardFixture.h"
@@ -38,5 +40,19 @@ TEST(UIGameView, LevelNumberMovesAndStars) {
     for (auto [n, text] : numbers) {
         view.UpdateLevelNumber(n);
         EXPECT_EQ(view.levelText->text, text);
+    }
+}
+
+TEST(UIGameView, TheTopBarMovesOutOfATopInsetAndStaysUsable) {
+    for (bool inset : {false, true}) {
+        SCOPED_TRACE(inset ? "inset" : "no inset");
+        BoardFixture f;
+        if (inset) f.host.world().screen.safeArea = {0, 0, 1080, 1800};
+        f.Start(LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}}));
+        const Engine::GameObject* bar = Engine::CurrentWorld().FindObject("TopBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->rectTransform().anchoredPosition.y, inset ? -100 : 0);
+        ASSERT_TRUE(f.Click("PauseButton"));
+        EXPECT_EQ(f.controller().OpenDialogs(), std::vector<std::string>{"PauseDialog"});
     }
 }
