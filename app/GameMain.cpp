@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -52,6 +53,15 @@ std::vector<std::string> PreferredLocales() {
         SDL_free(locales);
     }
     return codes;
+}
+
+// Where rasterised pictures are kept between runs: beside the progress when --data-dir moves
+// it (so that a run with its own folder shares nothing), else the user's cache folder.
+std::filesystem::path PictureCacheDir(const std::string& dataDirFlag, const std::filesystem::path& dataDir) {
+    if (!dataDirFlag.empty()) return dataDir / "cache" / "pictures";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "quillmoor" / "pictures";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return std::filesystem::path(home) / ".cache" / "quillmoor" / "pictures";
+    return dataDir / "cache" / "pictures";
 }
 
 // The game screen of a level, through the scene flow so that the pack's music comes with it.
@@ -130,6 +140,7 @@ int main(int argc, char** argv) {
         options.windowHeight = flags.windowed->second;
     }
     options.safeTop = flags.safeTop;
+    options.pictureCache = PictureCacheDir(flags.dataDir, dataDir);
     SdlHost host(world, app, resources, options);
     if (!host.ok()) {
         std::cerr << "quillmoor: " << host.error() << "\n";

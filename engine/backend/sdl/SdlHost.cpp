@@ -90,6 +90,7 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
         return;
     }
     draw_ = std::make_unique<SdlRenderer>(renderer_, resources, text_.get());
+    if (!options_.pictureCache.empty()) draw_->textures().SetDiskCache(options_.pictureCache);
     world_.SetRenderer(draw_.get());
     EventSystem::Of(world_).SetTextMeasurer(text_.get());
     UpdateLayout();

@@ -41,6 +41,8 @@ public:
         RendererChoice renderer = RendererChoice::Auto;
         bool vsync = true;
         std::filesystem::path fontFile;  // empty: the system's DejaVu Sans
+        // Where large rasterised pictures are kept between runs; empty: nowhere.
+        std::filesystem::path pictureCache;
         std::string title = "Quillmoor";
     };
 

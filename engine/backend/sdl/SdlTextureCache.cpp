@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -34,6 +35,17 @@ float SvgLength(const std::string& text, const char* attribute) {
     if (end == start || (*end != '"' && std::string_view(end, 2) != "px")) return 0;
     return v > 0 ? v : 0;
 }
+
+std::uint64_t Fnv1a(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+constexpr char kDiskMagic[4] = {'Q', 'M', 'P', '1'};
 
 // The SVG with its <svg> element sized w x h and told not to keep its view box's proportions;
 // empty when it has no view box to stretch.
@@ -112,8 +124,21 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
 SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     const std::string& name = std::get<0>(key);
     SDL_Surface* surface = nullptr;
-    if (const Source* svg = FindSource(name)) {
-        int w = std::get<1>(key), h = std::get<2>(key);
+    std::filesystem::path diskFile;
+    const Source* source = FindSource(name);
+    const int askedW = std::get<1>(key), askedH = std::get<2>(key);
+    if (source != nullptr && !diskCache_.empty() && !diskCacheBroken_ && askedW * askedH >= diskCacheMinPixels) {
+        diskFile = DiskFile(*source, askedW, askedH);
+        surface = ReadDisk(diskFile, askedW, askedH);
+        if (surface != nullptr) {
+            ++readFromDisk_;
+            diskFile.clear();  // nothing to write back
+        }
+    }
+    if (surface != nullptr) {
+        // Read back from the disk cache.
+    } else if (const Source* svg = source) {
+        int w = askedW, h = askedH;
         std::string_view text = svg->text;
         std::string stretched;
         if (svg->width > 0 && svg->height > 0 && std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
@@ -157,6 +182,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
             return nullptr;
         }
     }
+    if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) WriteDisk(diskFile, surface);
     bool solid = true;
     for (int y = 0; y < surface->h && solid; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
@@ -183,6 +209,68 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     return texture;
 }
 
+void SdlTextureCache::SetDiskCache(std::filesystem::path folder) {
+    diskCache_ = std::move(folder);
+    diskCacheBroken_ = false;
+    if (diskCache_.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(diskCache_, ec);
+    if (ec) {
+        diskCacheBroken_ = true;
+        Log::Warning("picture cache " + diskCache_.string() + ": cannot be made (" + ec.message() + "); pictures are rasterised every start");
+    }
+}
+
+std::filesystem::path SdlTextureCache::DiskFile(const Source& source, int w, int h) const {
+    // Another SDL_image may rasterise the same text differently: its version is in the name.
+    const SDL_version* image = IMG_Linked_Version();
+    char name[96];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d-img%d.%d.%d.argb", static_cast<unsigned long long>(source.hash), w, h, image->major,
+                  image->minor, image->patch);
+    return diskCache_ / name;
+}
+
+SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w, int h) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[4] = {};
+    std::int32_t size[2] = {};
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(size), sizeof size);
+    if (!in || std::memcmp(magic, kDiskMagic, 4) != 0 || size[0] != w || size[1] != h) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return nullptr;
+    for (int y = 0; y < h && in; ++y)
+        in.read(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, static_cast<std::streamsize>(w) * 4);
+    if (!in) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+void SdlTextureCache::WriteDisk(const std::filesystem::path& file, SDL_Surface* surface) {
+    // Written beside and renamed into place, so a reader never sees half a file.
+    const std::filesystem::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        const std::int32_t size[2] = {surface->w, surface->h};
+        out.write(kDiskMagic, 4);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; y < surface->h && out; ++y)
+            out.write(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                      static_cast<std::streamsize>(surface->w) * 4);
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
+
 const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& name) {
     if (auto it = sources_.find(name); it != sources_.end()) return &it->second;
     auto file = resources_.Resolve(name + ".svg");
@@ -192,6 +280,7 @@ const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& na
     text << in.rdbuf();
     Source source;
     source.text = text.str();
+    source.hash = Fnv1a(source.text);
     source.width = SvgLength(source.text, "width");
     source.height = SvgLength(source.text, "height");
     return &sources_.emplace(name, std::move(source)).first->second;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <set>
@@ -14,6 +16,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Engine {
@@ -36,6 +39,13 @@ public:
     // Call once per frame before drawing: sizes asked for are compared with the frame before.
     void NextFrame();
 
+    // Keeps large rasterisations (full-screen backgrounds take some 30 ms) as files in this
+    // folder, named by the picture's text and size, so that the next start reads them instead.
+    // A file that is missing, short or of another size is rasterised again. Empty: none kept.
+    void SetDiskCache(std::filesystem::path folder);
+    static constexpr int diskCacheMinPixels = 256 * 256;
+    long long readFromDisk() const { return readFromDisk_; }
+
     // The size a changing picture is rasterised at: at most about 6% above the drawn size, so
     // that a scale animation reuses a handful of pictures instead of rasterising every frame.
     static int StepSize(int pixels);
@@ -56,11 +66,15 @@ private:
     // An SVG source read once: its text and its natural size (0 when it does not say).
     struct Source {
         std::string text;
+        std::uint64_t hash = 0;  // of the text, for the disk cache's file names
         float width = 0;
         float height = 0;
     };
     const Source* FindSource(const std::string& name);
     SDL_Texture* Rasterise(const Key& key, bool* opaque);
+    std::filesystem::path DiskFile(const Source& source, int w, int h) const;
+    SDL_Surface* ReadDisk(const std::filesystem::path& file, int w, int h) const;
+    void WriteDisk(const std::filesystem::path& file, SDL_Surface* surface);
     void Evict();
 
     SDL_Renderer* renderer_;
@@ -68,6 +82,9 @@ private:
     std::size_t maxBytes_;
     std::size_t bytes_ = 0;
     long long rasterised_ = 0;
+    long long readFromDisk_ = 0;
+    std::filesystem::path diskCache_;
+    bool diskCacheBroken_ = false;
     std::map<Key, Entry> entries_;
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;

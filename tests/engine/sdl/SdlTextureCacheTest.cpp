@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/backend/sdl/SdlTextureCache.h"
@@ -88,4 +89,44 @@ TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
     EXPECT_EQ(cache.Get("Sprites/White", 50, 200), tall);
     cache.Get("Sprites/White", 100, 100);  // rasterised again
     EXPECT_EQ(cache.rasterised(), 4);
+}
+
+TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("qm_picture_cache_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    auto firstPixel = [&](SDL_Texture* t) {
+        // Read back through a render onto the offscreen surface, one pixel at the top left.
+        SDL_Rect src{0, 0, 1, 1}, dst{0, 0, 1, 1};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(target.renderer(), t, &src, &dst);
+        return target.Pixel(0, 0);
+    };
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        cache.Get("Sprites/Halves", 300, 300);
+        cache.Get("Sprites/Halves", 20, 20);  // small ones are cheaper to rasterise than to read
+        EXPECT_EQ(cache.readFromDisk(), 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    }
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        SDL_Texture* t = cache.Get("Sprites/Halves", 300, 300);
+        EXPECT_EQ(cache.readFromDisk(), 1);
+        EXPECT_EQ(cache.rasterised(), 1);  // counted as made, from the file
+        EXPECT_EQ(firstPixel(t), 0xFF0000FFu);
+    }
+    // A damaged file is rasterised again, not shown.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::resize_file(entry.path(), 100);
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        SDL_Texture* t = cache.Get("Sprites/Halves", 300, 300);
+        EXPECT_EQ(cache.readFromDisk(), 0);
+        EXPECT_EQ(firstPixel(t), 0xFF0000FFu);
+    }
+    std::filesystem::remove_all(folder);
 }
