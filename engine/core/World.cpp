@@ -144,27 +144,50 @@ void World::DestroyComponentNow(Component& c) {
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();
-    std::erase(components_, &c);
-    std::erase(raycastTargets_, &c);
+    // Refs read as none from here; the memory goes when the lists are compacted.
+    c.Handle()->object = nullptr;
     auto& list = c.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+        graveComponents_.push_back(std::move(*it));
+        list.erase(it);
+    }
+    needsCompaction_ = true;
 }
 
 void World::DestroyNow(GameObject& go) {
+    if (go.Handle()->object == nullptr) return;  // already gone with its parent
+    go.destroying_ = true;
     // Children first, so that a parent's OnDestroy sees its subtree already gone.
     auto children = go.transform().children();
     for (Transform* child : children) DestroyNow(child->gameObject());
-    go.destroying_ = true;
+    go.transform().children_.clear();
     while (!go.components_.empty()) {
         Component& c = *go.components_.back();
         c.destroying_ = true;
         DestroyComponentNow(c);
     }
-    if (Transform* p = go.transform().parent()) std::erase(p->children_, &go.transform());
+    // A parent on its way out drops all its children at once.
+    if (Transform* p = go.transform().parent(); p != nullptr && !p->gameObject().destroying_)
+        std::erase(p->children_, &go.transform());
     go.transform().parent_ = nullptr;
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &go; });
-    if (it != objects_.end()) objects_.erase(it);
+    go.Handle()->object = nullptr;
+    needsCompaction_ = true;
+}
+
+// Removing dead entries in one pass keeps destroying a large scene linear in its size.
+void World::Compact() {
+    if (!needsCompaction_) return;
+    needsCompaction_ = false;
+    auto dead = [](const Component* c) { return c->Handle()->object == nullptr; };
+    std::erase_if(components_, dead);
+    std::erase_if(raycastTargets_, dead);
+    std::vector<std::unique_ptr<GameObject>> gone;
+    for (auto& o : objects_)
+        if (o->Handle()->object == nullptr) gone.push_back(std::move(o));
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+    graveComponents_.clear();
+    gone.clear();
 }
 
 void World::ProcessDestroys() {
@@ -183,6 +206,7 @@ void World::ProcessDestroys() {
                 DestroyComponentNow(*c);
         }
     }
+    Compact();
 }
 
 GameObject* World::FindObject(std::string_view name, bool includeInactive) const {

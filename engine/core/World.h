@@ -168,6 +168,7 @@ private:
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void ProcessDestroys();
+    void Compact();
     void DoLoadScene(const std::string& name);
     void ProcessInput();
     void UpdateComponents();
@@ -177,6 +178,8 @@ private:
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
+    std::vector<std::unique_ptr<Component>> graveComponents_;  // destroyed, freed at the next compaction
+    bool needsCompaction_ = false;
     int batchDepth_ = 0;
     long long serial_ = 0;
 
