@@ -243,6 +243,12 @@ SolveResult Solve(const Board& startIn, int maxMoves, const SolveOptions& option
     result.error = "board too large to search (" + std::to_string(CountBlocks(start)) + " blocks)";
     return result;
   }
+  // Depths live in one byte of the table.
+  if (maxMoves > kMaxSearchMoves) {
+    result.aborted = true;
+    result.error = "more than " + std::to_string(kMaxSearchMoves) + " moves cannot be searched";
+    return result;
+  }
   const int h = LowerBound(start);
   if (h < 0) return result;
   Search search(options);

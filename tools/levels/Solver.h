@@ -11,6 +11,8 @@
 
 namespace Quillmoor::Levels {
 
+constexpr int kMaxSearchMoves = 100;
+
 struct SolveOptions {
   // Stop with `aborted` once this many boards were evaluated (0: no limit).
   std::uint64_t maxStates = 0;

@@ -118,6 +118,13 @@ TEST(SolverTest, StartBoardIsSettledFirst) {
   EXPECT_EQ(s.minMoves, 0);
 }
 
+TEST(SolverTest, RefusesDepthsBeyondTheTable) {
+  const Board b = FromLevel(7, 1, {{0, 0, Element::Fire}, {3, 0, Element::Fire}, {6, 0, Element::Fire}});
+  const SolveResult s = Solve(b, kMaxSearchMoves + 1);
+  EXPECT_TRUE(s.aborted);
+  EXPECT_NE(s.error.find("cannot be searched"), std::string::npos);
+}
+
 TEST(SolverTest, StopsAtTheStateLimit) {
   const Board b = FromLevel(7, 1, {{0, 0, Element::Fire}, {3, 0, Element::Fire}, {6, 0, Element::Fire}});
   SolveOptions o;
