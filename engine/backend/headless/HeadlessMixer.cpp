@@ -32,6 +32,7 @@ VoiceId HeadlessMixer::Play(const AudioClip& clip, float volume, bool mute, bool
     v.mute = mute;
     v.startMicros = Now();
     v.lengthMicros = std::max<long long>(1, std::llround(static_cast<double>(clip.length()) * 1e6));
+    ForgetOldVoices();
     voices_[v.id] = v;
     if (!loop) playedEffects_.push_back(v.clip);
     Record(EventKind::Play, v);
@@ -49,7 +50,19 @@ const HeadlessMixer::Voice* HeadlessMixer::FindVoice(VoiceId voice) const {
 }
 
 void HeadlessMixer::Record(EventKind kind, const Voice& v) {
+    // A long session (a replay, a hundred thousand test boards) keeps only its recent history.
+    if (events_.size() >= kEventLimit) events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kEventLimit / 2));
     events_.push_back({kind, v.id, v.clip, world_.frameCount(), world_.time(), v.volume, v.mute});
+}
+
+void HeadlessMixer::ForgetOldVoices() {
+    if (voices_.size() <= kVoiceLimit) return;
+    for (auto it = voices_.begin(); it != voices_.end() && voices_.size() > kVoiceLimit / 2;) {
+        if (it->first + static_cast<VoiceId>(kVoiceLimit / 2) < nextVoice_ && !IsPlaying(it->first))
+            it = voices_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void HeadlessMixer::Stop(VoiceId voice) {

@@ -73,7 +73,12 @@ public:
     // (inclusive), as recorded; -1 for frames before the clip first played.
     std::vector<float> VolumeCurve(std::string_view clip, long long fromFrame, long long toFrame) const;
 
+    // History kept: the newest events and the voices still playing or recently started.
+    static constexpr std::size_t kEventLimit = 200000;
+    static constexpr std::size_t kVoiceLimit = 4096;
+
 private:
+    void ForgetOldVoices();
     Voice* Find(VoiceId voice);
     long long Now() const;
     void Record(EventKind kind, const Voice& v);
