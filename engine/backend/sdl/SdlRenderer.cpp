@@ -56,6 +56,21 @@ std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
     return out;
 }
 
+bool SdlRenderer::CoversWithOpaquePicture(const std::vector<DrawItem>& items, const SDL_Rect& vp) {
+    // A screen-filling opaque background leaves nothing of the camera's colour to see; filling
+    // it anyway is a whole-screen memory pass every frame.
+    if (items.empty()) return false;
+    const DrawItem& first = items.front();
+    if (first.kind == DrawKind::UiText || first.sprite.empty() || first.clipped || first.flipX || first.color.a < 1) return false;
+    if (first.uv.x != 0 || first.uv.y != 0 || first.uv.width < 1 || first.uv.height < 1) return false;
+    const SDL_FRect r = ToTarget(first.screenRect);
+    if (r.x > 0.5f || r.y > 0.5f || r.x + r.w < static_cast<float>(vp.w) - 0.5f || r.y + r.h < static_cast<float>(vp.h) - 0.5f) return false;
+    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    bool opaque = false;
+    textures_.Get(first.sprite, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0, &opaque);
+    return opaque;
+}
+
 SDL_FRect SdlRenderer::ToTarget(const Rect& r) const {
     return SDL_FRect{r.x * scaleX_, (screenHeight_ - r.y - r.height) * scaleY_, r.width * scaleX_, r.height * scaleY_};
 }
@@ -84,12 +99,15 @@ void SdlRenderer::Render(World& world) {
             background = cam->backgroundColor;
             break;
         }
-    SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-    SDL_Rect all{0, 0, vp.w, vp.h};
-    SDL_RenderFillRect(renderer_, &all);
-
     textures_.NextFrame();
     lastFrame_ = FrameItems(world);
+    if (!CoversWithOpaquePicture(lastFrame_, vp)) {
+        // A plain fill: a blended one costs the software renderer a blend of every pixel.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_Rect all{0, 0, vp.w, vp.h};
+        SDL_RenderFillRect(renderer_, &all);
+    }
     for (const DrawItem& item : lastFrame_) {
         if (item.color.a <= 0) continue;
         if (item.clipped) {

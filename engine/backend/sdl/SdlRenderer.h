@@ -44,6 +44,7 @@ public:
 
 private:
     SDL_FRect ToTarget(const Rect& screenRect) const;
+    bool CoversWithOpaquePicture(const std::vector<DrawItem>& items, const SDL_Rect& viewport);
     void DrawPicture(const DrawItem& item);
     void DrawText(const DrawItem& item);
 
