@@ -33,16 +33,17 @@ RectTransform& GameObject::rectTransform() const {
     return *r;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_.get(); t != nullptr; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshHierarchyActive() {
+    const Transform* p = transform_->parent();
+    hierarchyActive_ = activeSelf_ && (p == nullptr || p->gameObject().hierarchyActive_);
+    for (Transform* c : transform_->children()) c->gameObject().RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool parentActive = transform_->parent() == nullptr || transform_->parent()->gameObject().activeInHierarchy();
     activeSelf_ = active;
+    RefreshHierarchyActive();
     if (parentActive) world_->SetHierarchyActive(*this, active);
 }
 

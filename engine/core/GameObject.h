@@ -34,7 +34,9 @@ public:
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every activation and re-parenting: it is asked for every component
+    // every frame.
+    bool activeInHierarchy() const { return hierarchyActive_; }
     void SetActive(bool active);
 
     template <class T, class... Args>
@@ -109,12 +111,14 @@ private:
     }
     void Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
+    void RefreshHierarchyActive();
 
     World* world_;
     Scene* scene_ = nullptr;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool hierarchyActive_ = true;
     bool persistent_ = false;
     long long serial_ = 0;
 };

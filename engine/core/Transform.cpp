@@ -20,6 +20,7 @@ void Transform::SetParent(Transform* parent) {
                    : gameObject_->persistent_ ? &world.persistentScene()
                                               : &world.activeScene();
     gameObject_->SetSceneRecursive(scene);
+    gameObject_->RefreshHierarchyActive();
 }
 
 int Transform::GetSiblingIndex() const {
