@@ -227,5 +227,7 @@ int main(int argc, char** argv) {
     // Quitting must not wait for the audio thread; the process exit takes the device.
     mixer.ReleaseForExit();
     runtime.mixer = nullptr;
+    // The window goes before the world: nothing may capture it from here on.
+    app.captureScreenshot = nullptr;
     return status;
 }
