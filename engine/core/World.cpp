@@ -33,6 +33,7 @@ World::~World() {
     tweens_.KillAll();
     components_.clear();
     raycastTargets_.clear();
+    unstarted_.clear();
     objects_.clear();
 }
 
@@ -76,6 +77,7 @@ void World::Awaken(Component& c) {
     if (c.IsDestroying()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        unstarted_.push_back(&c);
         c.Awake();
     }
     if (c.enabled_ && !c.enabledCalled_ && !c.IsDestroying() && c.gameObject().activeInHierarchy()) {
@@ -182,6 +184,7 @@ void World::Compact() {
     auto dead = [](const Component* c) { return c->Handle()->object == nullptr; };
     std::erase_if(components_, dead);
     std::erase_if(raycastTargets_, dead);
+    std::erase_if(unstarted_, dead);
     std::vector<std::unique_ptr<GameObject>> gone;
     for (auto& o : objects_)
         if (o->Handle()->object == nullptr) gone.push_back(std::move(o));
@@ -407,14 +410,23 @@ void World::ProcessInput() {
 // ---------------------------------------------------------------- the frame
 
 void World::UpdateComponents() {
-    std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot) {
-        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->Start();
+    auto live = [](const Component* c) { return c->enabled_ && !c->destroying_ && c->gameObject_->hierarchyActive_; };
+    if (!unstarted_.empty()) {
+        const std::vector<Component*> pending = unstarted_;  // a Start may make new components
+        for (Component* c : pending) {
+            if (c->started_ || !live(c)) continue;
+            c->started_ = true;
+            c->Start();
+        }
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
     }
-    for (Component* c : snapshot)
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    // By index and up to the count at the start: components made during Update wait for the
+    // next frame, and nothing leaves the list before the end of the frame.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && live(c)) c->Update();
+    }
 }
 
 void World::Step(Micros dt) {
