@@ -50,6 +50,10 @@ void BuildMainScene(Scene&) {
 
     Image& logo = Picture("Logo", &ui.transform(), "Sprites/UI/Logo", Centre, {0, 420}, {800, 400});
     logo.gameObject().AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>().RectTransform = &logo.rectTransform();
+    // The game's name on the logo's ribbon; a name, so it is the same in every language.
+    Text& title = Label("GameTitle", &logo.transform(), "", Centre, {0, -62}, {620, 120}, 82);
+    title.text = "Quillmoor";
+    title.color = Color::White();
     TextButton("PlayButton", &ui.transform(), "MainMenu.Play", Centre, {0, -250}, {600, 180}, Call(ref, &MainController::PlayButtonClick));
     Button& sound = IconButton("SoundButton", &ui.transform(), "Sprites/UI/IconSoundOn", BottomLeft, {150, 170}, {170, 170},
                                Call(ref, &MainController::SwitchSound));
