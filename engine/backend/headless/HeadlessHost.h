@@ -74,7 +74,6 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<World> world_;
     Runtime runtime_;
-    ScopedRuntime* scope_ = nullptr;
     Runtime* previous_ = nullptr;
     Micros frame_;
 };
