@@ -50,13 +50,13 @@ MapLayout LoadMapLayout() {
     return layout;
 }
 
-std::vector<GameObject*> BuildMapPieces(const MapLayout& layout, Transform* content) {
+std::vector<GameObject*> BuildMapPieces(const MapLayout& layout, Transform* content, float topMargin) {
     using namespace ScreenPieces;
     std::vector<GameObject*> out;
     const Vec2 size = layout.pieceSize;
     for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
         const MapPieceLayout& piece = layout.pieces[i];
-        const float top = static_cast<float>(i) * size.y;
+        const float top = topMargin + static_cast<float>(i) * size.y;
         GameObject& go = Picture("MapPiece" + std::to_string(i + 1), content, piece.sprite, Top, {0, -(top + size.y * 0.5f)}, size).gameObject();
         // Pins hang from the piece's top edge, so a pin's anchored y is minus its depth in the piece.
         for (const Vec2& p : piece.pins) Box("Pin", &go.transform(), Top, {p.x - size.x * 0.5f, -p.y}, {170, 170});

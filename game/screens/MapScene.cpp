@@ -34,6 +34,8 @@ namespace {
 const Color kInk = {0.22f, 0.16f, 0.1f, 1};
 // The endless section under the last piece.
 constexpr float kEndlessHeight = 900;
+// Room above the first piece for the top bar (260 units) and a little air.
+constexpr float kMapTopMargin = 300;
 
 template <class T>
 std::function<void()> Call(Ref<T> ref, void (T::*handler)()) {
@@ -131,11 +133,11 @@ void BuildMapScene(Scene&) {
     crt.anchorMax = {1, 1};
     crt.pivot = {0.5f, 1};
     crt.anchoredPosition = {0, 0};
-    crt.sizeDelta = {0, piecesHeight + kEndlessHeight};
+    crt.sizeDelta = {0, kMapTopMargin + piecesHeight + kEndlessHeight};
     scroll.content = Ref<GameObject>(&content);
     map.scrollRect = Ref<ScrollRect>(&scroll);
-    for (GameObject* piece : BuildMapPieces(layout, &content.transform())) map.mapImages.emplace_back(piece);
-    BuildEndlessPanel(&content.transform(), piecesHeight, map);
+    for (GameObject* piece : BuildMapPieces(layout, &content.transform(), kMapTopMargin)) map.mapImages.emplace_back(piece);
+    BuildEndlessPanel(&content.transform(), kMapTopMargin + piecesHeight, map);
 
     // The strip under a top inset, shaded like the bar below it; gone on screens without one.
     Image& insetShade = Picture("MapInsetShade", &ui.transform(), "", Top, {0, -50}, {1080, 100});

@@ -18,8 +18,8 @@ using ScreensTest::Game;
 
 namespace {
 
-// Piece height and the pins' depths from the map's own layout, to check the scroll against.
-constexpr float kPiece = 3840, kCanvas = 1920, kContent = 8 * 3840 + 900;
+// Piece height, the room above the first piece and the endless section: the scroll range.
+constexpr float kPiece = 3840, kCanvas = 1920, kContent = 300 + 8 * 3840 + 900;
 
 float PinDepth(int level) {
     // Re-read the layout the scene was built from.
