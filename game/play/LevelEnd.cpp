@@ -42,9 +42,11 @@ bool GameController::IsWin() {
     PopUp(uiWinPanel.Get());
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     if (numberLevel <= Parcer::CountLevels && !IsEndlessRun()) {
+        // Stars first: each write commits on its own, and a game killed between them must never
+        // leave the next level unlocked with this win's stars missing.
+        store.SetStarsLevel(numberLevel, countStars);
         store.SetMaxOpenLevel(numberLevel + 1);
         store.SetLastOpenLevel(numberLevel + 1);
-        store.SetStarsLevel(numberLevel, countStars);
     }
     store.SetEndlessLevel(-1);
     if (GameObject* r = buttonRestartWin.Get()) r->SetActive(countStars < 3);

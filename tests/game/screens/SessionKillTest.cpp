@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/progress/LoadSaveManager.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -26,11 +27,16 @@ namespace {
     Game game(std::make_unique<SqlitePreferenceStore>(file));
     game.Run(R"({"prefs": {"isRateUs": 1}, "start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
     for (;;) {
-        const MapController* map = game.Map();
+        MapController* map = game.Map();
         if (map == nullptr) _exit(3);
         const int level = std::min(LoadSaveManager::GetInstance().lastOpenLevel() + 1, LoadSaveManager::GetInstance().maxOpenLevel());
         if (level > 240) _exit(0);
-        game.Run("{\"steps\": [{\"click\": \"" + MapController::PinName(level) + "\"}, {\"wait\": 1}, " + SolutionSteps(level) + ", {\"wait\": 1}]}");
+        // As a player would, bring the pin into view before tapping it.
+        if (GameObject* pin = game.host.world().FindObject(MapController::PinName(level), true))
+            if (ScrollRect* view = map->scrollRect.Get()) view->ScrollToShow(pin->rectTransform(), 300);
+        game.Run("{\"steps\": [{\"wait\": 0.1}, {\"click\": \"" + MapController::PinName(level) + "\"}, {\"wait\": 1}, " + SolutionSteps(level) + ", {\"wait\": 1}]}");
+        // A level the session could not play out is no win to report.
+        if (::testing::Test::HasFailure()) _exit(5);
         if (write(reportFd, &level, sizeof level) != static_cast<ssize_t>(sizeof level)) _exit(4);
         game.Run(R"({"steps": [{"click": "WinMapButton"}, {"wait": 1.5}]})");
     }
