@@ -101,18 +101,18 @@ bool Pick(int level, const Slot& slot, int jobs, std::set<std::string>& used, Ca
     return true;
   }
   for (int round = 0; round < 6; ++round) {
-    GenerateSpec spec;
-    spec.moves = slot.moves;
-    spec.kinds = slot.kinds;
-    spec.width = slot.width;
-    spec.height = std::min(10, slot.height + round / 2);
-    spec.count = slot.pool;
-    spec.seed = static_cast<std::uint64_t>(level) * 100 + round;
-    spec.extraBlocks = slot.extra;
-    spec.jobs = jobs;
-    spec.maxAttempts = 3000;
-    spec.elements = ElementsFor(level, slot.kinds);
-    const auto pool = Generate(spec);
+    GenerateSpec request;
+    request.moves = slot.moves;
+    request.kinds = slot.kinds;
+    request.width = slot.width;
+    request.height = std::min(10, slot.height + round / 2);
+    request.count = slot.pool;
+    request.seed = static_cast<std::uint64_t>(level) * 100 + round;
+    request.extraBlocks = slot.extra;
+    request.jobs = jobs;
+    request.maxAttempts = 3000;
+    request.elements = ElementsFor(level, slot.kinds);
+    const auto pool = Generate(request);
     const Candidate* best = nullptr;
     for (const Candidate& c : pool) {
       if (used.count(BoardIdentity(StartBoard(c.level)))) continue;

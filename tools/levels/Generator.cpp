@@ -77,29 +77,29 @@ std::vector<int> Heights(Shape s, int w, int h, int blocks, std::mt19937_64& rng
   return height;
 }
 
-bool RandomBoard(const GenerateSpec& spec, std::mt19937_64& rng, Board& out, Shape& shape) {
-  shape = spec.anyShape ? kShapes[rng() % std::size(kShapes)] : spec.shape;
-  std::vector<int> elements = spec.elements;
+bool RandomBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, Shape& shape) {
+  shape = request.anyShape ? kShapes[rng() % std::size(kShapes)] : request.shape;
+  std::vector<int> elements = request.elements;
   if (elements.empty())
-    for (int k = 0; k < spec.kinds; ++k) elements.push_back(k);
+    for (int k = 0; k < request.kinds; ++k) elements.push_back(k);
   std::vector<std::uint8_t> bag;
   std::vector<int> order(elements.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::shuffle(order.begin(), order.end(), rng);
   for (std::size_t i = 0; i < elements.size(); ++i) {
     int n = 3;
-    if (static_cast<int>(i) < spec.extraBlocks && rng() % 3 == 0) n = 4 + static_cast<int>(rng() % 3);
+    if (static_cast<int>(i) < request.extraBlocks && rng() % 3 == 0) n = 4 + static_cast<int>(rng() % 3);
     for (int k = 0; k < n; ++k) bag.push_back(static_cast<std::uint8_t>(elements[order[i]]));
   }
   const int blocks = static_cast<int>(bag.size());
-  if (blocks > spec.width * spec.height) return false;
-  const std::vector<int> height = Heights(shape, spec.width, spec.height, blocks, rng);
+  if (blocks > request.width * request.height) return false;
+  const std::vector<int> height = Heights(shape, request.width, request.height, blocks, rng);
   if (height.empty()) return false;
   for (int tries = 0; tries < 60; ++tries) {
     std::shuffle(bag.begin(), bag.end(), rng);
-    Board b = MakeBoard(spec.width, spec.height);
+    Board b = MakeBoard(request.width, request.height);
     std::size_t next = 0;
-    for (int x = 0; x < spec.width; ++x)
+    for (int x = 0; x < request.width; ++x)
       for (int y = 0; y < height[x]; ++y) b.At(x + 1, y) = bag[next++];
     if (!HasRun(b)) {
       out = b;
@@ -233,7 +233,7 @@ bool HasReason(const Candidate& c) {
   return f.trap || f.cascade || f.border || f.symmetric || c.solve.solutionsAtMin == 1;
 }
 
-std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<void(const std::string&)>& log) {
+std::vector<Candidate> Generate(const GenerateSpec& request, const std::function<void(const std::string&)>& log) {
   std::mutex lock;
   std::map<std::uint64_t, Candidate> found;
   std::set<std::string> seen;
@@ -241,37 +241,37 @@ std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<vo
   std::atomic<int> unique{0};
   auto worker = [&] {
     for (;;) {
-      if (unique.load() >= spec.count) return;
+      if (unique.load() >= request.count) return;
       const std::uint64_t attempt = next++;
-      if (attempt >= static_cast<std::uint64_t>(spec.maxAttempts)) return;
-      std::mt19937_64 rng(spec.seed * 1000003ull + attempt);
+      if (attempt >= static_cast<std::uint64_t>(request.maxAttempts)) return;
+      std::mt19937_64 rng(request.seed * 1000003ull + attempt);
       Board b;
       Shape shape;
-      if (!RandomBoard(spec, rng, b, shape)) continue;
+      if (!RandomBoard(request, rng, b, shape)) continue;
       const int h = LowerBound(b);
-      if (h < 0 || h > spec.moves) continue;
+      if (h < 0 || h > request.moves) continue;
       SolveOptions options;
-      options.maxStates = spec.maxStates;
-      const SolveResult s = Solve(b, spec.moves, options);
-      if (s.aborted || s.minMoves != spec.moves) continue;
+      options.maxStates = request.maxStates;
+      const SolveResult s = Solve(b, request.moves, options);
+      if (s.aborted || s.minMoves != request.moves) continue;
       Candidate c = MakeCandidate(b, s, DescribeShape(b));
       c.attempt = attempt;
-      c.seed = spec.seed;
+      c.seed = request.seed;
       std::lock_guard<std::mutex> guard(lock);
       if (seen.insert(BoardIdentity(b)).second) ++unique;
       found.emplace(attempt, std::move(c));
-      if (log) log("  found " + std::to_string(unique.load()) + "/" + std::to_string(spec.count) + " (attempt " + std::to_string(attempt) + ")");
+      if (log) log("  found " + std::to_string(unique.load()) + "/" + std::to_string(request.count) + " (attempt " + std::to_string(attempt) + ")");
     }
   };
   std::vector<std::thread> threads;
-  for (int t = 1; t < std::max(1, spec.jobs); ++t) threads.emplace_back(worker);
+  for (int t = 1; t < std::max(1, request.jobs); ++t) threads.emplace_back(worker);
   worker();
   for (auto& t : threads) t.join();
   // In attempt order, so the same seed gives the same levels whatever the thread count.
   std::vector<Candidate> out;
   std::set<std::string> kept;
   for (auto& [attempt, c] : found) {
-    if (static_cast<int>(out.size()) >= spec.count) break;
+    if (static_cast<int>(out.size()) >= request.count) break;
     if (kept.insert(BoardIdentity(StartBoard(c.level))).second) out.push_back(std::move(c));
   }
   return out;

@@ -66,6 +66,6 @@ double CandidateScore(const Candidate& c);
 // A trap, a cascade, a border column, symmetry or a unique shortest solution.
 bool HasReason(const Candidate& c);
 
-std::vector<Candidate> Generate(const GenerateSpec& spec, const std::function<void(const std::string&)>& log = {});
+std::vector<Candidate> Generate(const GenerateSpec& request, const std::function<void(const std::string&)>& log = {});
 
 }  // namespace Quillmoor::Levels

@@ -168,44 +168,44 @@ int SolveCommand(const Args& a) {
 }
 
 int GenerateCommand(const Args& a) {
-  GenerateSpec spec;
+  GenerateSpec request;
   std::string error;
-  if (!IntOption(a, "--moves", 1, 12, spec.moves, error, true) || !IntOption(a, "--kinds", 1, 7, spec.kinds, error, true) ||
-      !IntOption(a, "--count", 1, 10000, spec.count, error, true) ||
-      !IntOption(a, "--jobs", 1, 256, spec.jobs, error, false))
+  if (!IntOption(a, "--moves", 1, 12, request.moves, error, true) || !IntOption(a, "--kinds", 1, 7, request.kinds, error, true) ||
+      !IntOption(a, "--count", 1, 10000, request.count, error, true) ||
+      !IntOption(a, "--jobs", 1, 256, request.jobs, error, false))
     return Usage(error);
   auto seed = a.options.find("--seed");
   if (seed == a.options.end()) return Usage("--seed is required");
   try {
-    spec.seed = std::stoull(seed->second);
+    request.seed = std::stoull(seed->second);
   } catch (...) {
     return Usage("--seed: expected a whole number");
   }
   auto size = a.options.find("--size");
   if (size == a.options.end()) return Usage("--size is required");
   const auto cut = size->second.find('x');
-  if (cut == std::string::npos || !ToInt(size->second.substr(0, cut), 1, 8, spec.width) ||
-      !ToInt(size->second.substr(cut + 1), 1, 10, spec.height))
+  if (cut == std::string::npos || !ToInt(size->second.substr(0, cut), 1, 8, request.width) ||
+      !ToInt(size->second.substr(cut + 1), 1, 10, request.height))
     return Usage("--size: expected WxH with W from 1 to 8 and H from 1 to 10");
   auto shape = a.options.find("--shape");
   if (shape != a.options.end()) {
-    if (!ParseShape(shape->second, spec.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
-    spec.anyShape = false;
+    if (!ParseShape(shape->second, request.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
+    request.anyShape = false;
   }
   auto out = a.options.find("--out");
   if (out == a.options.end()) return Usage("--out is required");
   std::error_code ec;
   fs::create_directories(out->second, ec);
   // Three candidates per level asked for; the best by score are kept, easiest first.
-  const int wanted = spec.count;
-  spec.count = wanted * 3;
-  auto found = Generate(spec, [](const std::string& line) { std::cerr << line << "\n"; });
+  const int wanted = request.count;
+  request.count = wanted * 3;
+  auto found = Generate(request, [](const std::string& line) { std::cerr << line << "\n"; });
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& x, const Candidate& y) { return CandidateScore(x) > CandidateScore(y); });
   if (found.size() > static_cast<std::size_t>(wanted)) found.resize(wanted);
   std::stable_sort(found.begin(), found.end(),
                    [](const Candidate& x, const Candidate& y) { return x.solve.states < y.solve.states; });
-  spec.count = wanted;
+  request.count = wanted;
   for (std::size_t i = 0; i < found.size(); ++i) {
     Level level = found[i].level;
     level.levelId = static_cast<int>(i + 1);
@@ -215,8 +215,8 @@ int GenerateCommand(const Args& a) {
       return 1;
     }
   }
-  std::cerr << found.size() << " of " << spec.count << " levels written to " << out->second << "\n";
-  return found.size() == static_cast<std::size_t>(spec.count) ? 0 : 1;
+  std::cerr << found.size() << " of " << request.count << " levels written to " << out->second << "\n";
+  return found.size() == static_cast<std::size_t>(request.count) ? 0 : 1;
 }
 
 int StatsCommand(const Args& a) {

@@ -64,7 +64,7 @@ std::string MakeWav(const WavSpec& w) {
 TEST(WavInfo, LengthsOfWellFormedFiles) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavSpec format;
         double seconds;
     };
     const Case cases[] = {
@@ -77,10 +77,10 @@ TEST(WavInfo, LengthsOfWellFormedFiles) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto info = WavInfo::Parse(MakeWav(c.spec), &error);
+        auto info = WavInfo::Parse(MakeWav(c.format), &error);
         ASSERT_TRUE(info) << c.name << ": " << error;
         EXPECT_NEAR(info->Seconds(), c.seconds, 1e-9) << c.name;
-        EXPECT_EQ(info->channels, c.spec.channels) << c.name;
+        EXPECT_EQ(info->channels, c.format.channels) << c.name;
     }
 }
 
