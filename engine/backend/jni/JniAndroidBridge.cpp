@@ -200,13 +200,18 @@ bool JniAndroidBridge::ToArgs(JNIEnv* env, const JniSignature& signature, const 
     return true;
 }
 
+namespace {
+// The one error line of a call that is refused before it reaches Java.
+void LogRefusal(const std::string& what, const char* reason) { Log::Error("Android bridge: " + what + " failed: " + reason); }
+}  // namespace
+
 JavaClass JniAndroidBridge::DoFindClass(const std::string& name) {
     const std::string what = "class " + name;
     JNIEnv* env = Env(what);
     if (env == nullptr) return {};
     LocalFrame frame(env, 8);
     if (!frame.Ok()) {
-        Log::Error("Android bridge: " + what + " failed: no room for local references");
+        LogRefusal(what, "no room for local references");
         return {};
     }
     jclass cls = env->FindClass(ToInternalClassName(name).c_str());
@@ -226,12 +231,12 @@ JavaObject JniAndroidBridge::DoNew(const JavaClass& cls, const JniSignature& sig
     if (env == nullptr) return {};
     LocalFrame frame(env, args.size() * 2 + 8);
     if (!frame.Ok()) {
-        Log::Error("Android bridge: " + what + " failed: no room for local references");
+        LogRefusal(what, "no room for local references");
         return {};
     }
     auto jcls = static_cast<jclass>(RefOf(cls.Ref()));
     if (jcls == nullptr) {
-        Log::Error("Android bridge: " + what + " failed: the class does not belong to this bridge");
+        LogRefusal(what, "the class does not belong to this bridge");
         return {};
     }
     jmethodID ctor = env->GetMethodID(jcls, "<init>", signature.text.c_str());
@@ -250,13 +255,13 @@ std::optional<JavaValue> JniAndroidBridge::DoGetStaticField(const JavaClass& cls
     if (env == nullptr) return std::nullopt;
     LocalFrame frame(env, 8);
     if (!frame.Ok()) {
-        Log::Error("Android bridge: " + what + " failed: no room for local references");
-        return std::nullopt;
+        LogRefusal(what, "no room for local references");
+        return {};
     }
     auto jcls = static_cast<jclass>(RefOf(cls.Ref()));
     if (jcls == nullptr) {
-        Log::Error("Android bridge: " + what + " failed: the class does not belong to this bridge");
-        return std::nullopt;
+        LogRefusal(what, "the class does not belong to this bridge");
+        return {};
     }
     jfieldID field = env->GetStaticFieldID(jcls, name.c_str(), type.descriptor.c_str());
     if (Threw(env, what) || field == nullptr) return std::nullopt;
@@ -318,13 +323,13 @@ std::optional<JavaValue> JniAndroidBridge::DoCallStatic(const JavaClass& cls, co
     if (env == nullptr) return std::nullopt;
     LocalFrame frame(env, args.size() * 2 + 8);
     if (!frame.Ok()) {
-        Log::Error("Android bridge: " + what + " failed: no room for local references");
-        return std::nullopt;
+        LogRefusal(what, "no room for local references");
+        return {};
     }
     auto jcls = static_cast<jclass>(RefOf(cls.Ref()));
     if (jcls == nullptr) {
-        Log::Error("Android bridge: " + what + " failed: the class does not belong to this bridge");
-        return std::nullopt;
+        LogRefusal(what, "the class does not belong to this bridge");
+        return {};
     }
     jmethodID mid = env->GetStaticMethodID(jcls, method.c_str(), signature.text.c_str());
     if (Threw(env, what) || mid == nullptr) return std::nullopt;
@@ -342,13 +347,13 @@ std::optional<JavaValue> JniAndroidBridge::DoCall(const JavaObject& target, cons
     if (env == nullptr) return std::nullopt;
     LocalFrame frame(env, args.size() * 2 + 8);
     if (!frame.Ok()) {
-        Log::Error("Android bridge: " + what + " failed: no room for local references");
-        return std::nullopt;
+        LogRefusal(what, "no room for local references");
+        return {};
     }
     jobject obj = RefOf(target.Ref());
     if (obj == nullptr) {
-        Log::Error("Android bridge: " + what + " failed: the object does not belong to this bridge");
-        return std::nullopt;
+        LogRefusal(what, "the object does not belong to this bridge");
+        return {};
     }
     jclass cls = env->GetObjectClass(obj);
     jmethodID mid = env->GetMethodID(cls, method.c_str(), signature.text.c_str());
