@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (block.x < 0 || block.x >= model->size.x || block.y < 0 || block.y >= model->size.y) std::abort();
             if (!ParseElementName(block.type)) std::abort();
         }
+        // A solution move may start in a border column, where an earlier move can put a block.
         for (const auto& move : model->solutions) {
-            if (move.x < 0 || move.x >= model->size.x || move.y < 0 || move.y >= model->size.y) std::abort();
+            if (move.x < -1 || move.x > model->size.x || move.y < 0 || move.y >= model->size.y) std::abort();
         }
     } else if (lines.size() != 1 || lines[0].level != Engine::LogLevel::Error) {
         std::abort();
