@@ -1,7 +1,8 @@
 // Level text to level model. The files are ours, but a broken one must cost a clear log line,
 // never a crash or a half-built board, so every member is checked for presence and JSON type
-// before it is used. The text goes through nlohmann's event (SAX) parser straight into a small
-// record of the four members: no document tree is built, which keeps loading all levels cheap.
+// before it is used. The text goes through an event (SAX) reader straight into a small record of
+// the four members: no document tree is built, which keeps loading all levels cheap. Plain text, as
+// our tools write it, takes the quick reader; anything else takes nlohmann's parser.
 #include "game/board/Parcer.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlainJson.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Resources.h"
@@ -65,11 +67,11 @@ struct Flat {
         }
         return nullptr;
     }
-    Value& Set(std::string key) {
+    Value& Set(const std::string& key) {
         for (auto& [name, value] : members) {
             if (name == key) return value = Value{};
         }
-        return members.emplace_back(std::move(key), Value{}).second;
+        return members.emplace_back(key, Value{}).second;
     }
 };
 
@@ -102,7 +104,7 @@ struct Record {
 // anything nested deeper than the format goes are skipped.
 class LevelSax {
 public:
-    explicit LevelSax(Record& record) : record_(record) {}
+    explicit LevelSax(Record& record) : record_(record) { stack_.reserve(8); }
 
     std::string message;
 
@@ -211,10 +213,13 @@ private:
                     top.flat->Set(top.key) = Value::Of(kind);
                     break;
                 case Target::SectionArray:
+                    // Boards run to a few dozen blocks of three members each.
+                    if (top.section->elements.empty()) top.section->elements.reserve(64);
                     top.section->elements.push_back(Element{kind, Flat{}});
                     if (kind == Kind::Object) {
                         next.target = Target::ElementObject;
                         next.flat = &top.section->elements.back().object;
+                        next.flat->members.reserve(4);
                     }
                     break;
                 case Target::Skip: break;
@@ -425,10 +430,16 @@ std::string Parcer::ResourceName(int level) { return "Levels/Level_" + std::to_s
 
 Parcer::ModelPtr Parcer::ParseLevel(std::string_view text, std::string_view resourceName) {
     Record record;
-    LevelSax sax(record);
-    if (!Json::sax_parse(text, &sax)) {
-        Engine::Log::Error(std::string(resourceName) + ": invalid JSON: " + sax.message);
-        return nullptr;
+    LevelSax quick(record);
+    if (Engine::ScanPlainJson(text, quick) != Engine::PlainJsonResult::Parsed) {
+        // Not plain enough for the quick reader, or broken: the general parser reads it again
+        // from the start and names the fault.
+        record = Record{};
+        LevelSax sax(record);
+        if (!Json::sax_parse(text, &sax)) {
+            Engine::Log::Error(std::string(resourceName) + ": invalid JSON: " + sax.message);
+            return nullptr;
+        }
     }
     auto model = std::make_shared<ModelJson>();
     Reader reader;
