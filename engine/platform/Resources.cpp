@@ -2,8 +2,12 @@
 // checked before it touches the file system.
 #include "engine/platform/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -28,16 +32,34 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (in.gcount() != size) return std::nullopt;
-    return text;
+enum class Read { Done, NotAFile, Failed };
+
+// The whole file in one open, fstat and read: the type check is made on the open file, and levels
+// and tables are read often enough at start-up for the saved calls to count.
+Read ReadWhole(const fs::path& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return IsRegularFile(path) ? Read::Failed : Read::NotAFile;
+    struct stat info {};
+    Read result = Read::Failed;
+    if (::fstat(fd, &info) != 0) {
+        result = Read::Failed;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = Read::NotAFile;
+    } else {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        // A file that shrank while read is cut where it ended; one that grew is read as it was.
+        text.resize(done);
+        result = done == static_cast<std::size_t>(info.st_size) ? Read::Done : Read::Failed;
+    }
+    ::close(fd);
+    return result;
 }
 
 }  // namespace
@@ -101,8 +123,12 @@ std::optional<std::string> Resources::LoadText(std::string_view name) const {
     if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
     const std::string base(name);
     for (const char* ext : {".json", ".txt", ""}) {
-        const fs::path path = root_ / (base + ext);
-        if (IsRegularFile(path)) return ReadWhole(path);
+        std::string text;
+        switch (ReadWhole(root_ / (base + ext), text)) {
+            case Read::Done: return text;
+            case Read::Failed: return std::nullopt;
+            case Read::NotAFile: break;
+        }
     }
     return std::nullopt;
 }
