@@ -1,6 +1,8 @@
 // SDL_mixer behind the runtime's mixer interface. A voice remembers its channel and the channel
 // remembers its latest voice, so a stale voice never touches a channel reused by a newer one.
 // Positions are kept from SDL's millisecond clock, since SDL_mixer reports none for chunks.
+// Decoding waits for a clip's first audible play: at start the game asks for every music track
+// and effect, and only the menu music is heard.
 #include "engine/backend/sdl/SdlMixer.h"
 
 #include <SDL.h>
@@ -8,12 +10,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 
 namespace Engine {
+
+struct SdlMixer::TurnedChunk {
+    std::vector<Uint8> bytes;
+    Mix_Chunk chunk{};
+};
+
+void SdlMixer::TurnedChunkFree::operator()(TurnedChunk* c) const { delete c; }
 
 SdlMixer::SdlMixer(const Resources& resources) : SdlMixer(resources, Options{}) {}
 
@@ -53,6 +64,8 @@ void SdlMixer::ReleaseForExit() {
 }
 
 void SdlMixer::FreeChunks() {
+    // Every channel is halted by now, so no copy is still being mixed.
+    for (auto& [id, v] : voices_) v.turned.reset();
     for (auto& [name, c] : clips_)
         if (c.chunk != nullptr) {
             Mix_FreeChunk(c.chunk);
@@ -63,29 +76,26 @@ void SdlMixer::FreeChunks() {
 std::shared_ptr<AudioClip> SdlMixer::LoadClip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
     Clip c;
-    std::string reason = Resources::Validate(name);
-    std::string file = AudioClip::FileName(name);
-    if (open_ && reason.empty()) {
-        if (auto path = resources_.Resolve(file)) {
-            c.chunk = Mix_LoadWAV(path->string().c_str());
-            if (c.chunk == nullptr) Log::Warning("audio clip \"" + std::string(name) + "\": " + Mix_GetError());
-        }
-    }
-    float length = 0;
-    if (c.chunk != nullptr) {
-        // The chunk is converted to the device format: its bytes over the bytes per second.
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
-            double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-            length = static_cast<float>(c.chunk->alen / bytesPerSecond);
-        }
-    }
-    if (length <= 0) length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
-    c.clip = std::make_shared<AudioClip>(std::string(name), length, c.chunk != nullptr ? nextClip_++ : 0);
+    if (open_ && Resources::Validate(name).empty())
+        if (auto path = resources_.Resolve(AudioClip::FileName(name))) c.file = *path;
+    float length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
+    c.clip = std::make_shared<AudioClip>(std::string(name), length, c.file.empty() ? 0 : nextClip_++);
     auto clip = c.clip;
     clips_.emplace(std::string(name), std::move(c));
     return clip;
+}
+
+bool SdlMixer::decoded(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it != clips_.end() && it->second.chunk != nullptr;
+}
+
+Mix_Chunk* SdlMixer::Decode(Clip& c) {
+    if (c.chunk != nullptr || c.decodeTried || c.file.empty()) return c.chunk;
+    c.decodeTried = true;
+    c.chunk = Mix_LoadWAV(c.file.string().c_str());
+    if (c.chunk == nullptr) Log::Warning("audio clip \"" + c.clip->name() + "\": " + Mix_GetError());
+    return c.chunk;
 }
 
 SdlMixer::Voice* SdlMixer::Find(VoiceId voice) {
@@ -110,6 +120,55 @@ void SdlMixer::ApplyVolume(const Voice& v) {
     Mix_Volume(v.channel, level);
 }
 
+void SdlMixer::Start(VoiceId id, Voice& v) {
+    v.waiting = false;
+    Mix_Chunk* chunk = open_ && v.clip != nullptr ? Decode(*v.clip) : nullptr;
+    if (chunk == nullptr) return;
+    int ch = FreeChannel();
+    if (ch < 0) {
+        if (!warnedNoChannel_) {
+            warnedNoChannel_ = true;
+            Log::Warning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" + v.clip->clip->name() +
+                         "\" plays silently");
+        }
+        return;
+    }
+    // A loop heard only now starts where its timeline stands: its samples turned to begin there,
+    // so that the loop still wraps seamlessly.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (v.loop && Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+        Uint32 frame = static_cast<Uint32>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+        Uint32 whole = chunk->alen - chunk->alen % frame;
+        auto frames = static_cast<unsigned long long>(PlayedMs(v) * static_cast<unsigned long long>(frequency) / 1000);
+        Uint32 offset = whole > 0 ? static_cast<Uint32>(frames * frame % whole) : 0;
+        if (offset > 0) {
+            v.turned.reset(new TurnedChunk);
+            v.turned->bytes.resize(whole);
+            std::memcpy(v.turned->bytes.data(), chunk->abuf + offset, whole - offset);
+            std::memcpy(v.turned->bytes.data() + (whole - offset), chunk->abuf, offset);
+            v.turned->chunk.allocated = 0;
+            v.turned->chunk.abuf = v.turned->bytes.data();
+            v.turned->chunk.alen = whole;
+            v.turned->chunk.volume = chunk->volume;
+            chunk = &v.turned->chunk;
+        }
+    }
+    v.channel = ch;
+    ApplyVolume(v);  // before it starts, so a quiet voice never begins loud
+    if (Mix_PlayChannel(ch, chunk, v.loop ? -1 : 0) < 0) {
+        Log::Warning("audio clip \"" + v.clip->clip->name() + "\": " + Mix_GetError());
+        v.channel = -1;
+        v.turned.reset();
+    } else {
+        channelVoice_[static_cast<std::size_t>(ch)] = id;
+    }
+}
+
+void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
+    if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v);
+}
+
 VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop) {
     if (released_) return 0;
     // Clips made without this mixer (before it existed) are loaded here by name.
@@ -119,31 +178,17 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
         it = clips_.find(clip.name());
     }
     Voice v;
+    v.clip = it != clips_.end() ? &it->second : nullptr;
     v.loop = loop;
     v.volume = std::clamp(volume, 0.f, 1.f);
     v.mute = mute;
     v.startMs = SDL_GetTicks64();
     v.lengthMs = static_cast<unsigned long long>(std::max(1.0, std::round(static_cast<double>(clip.length()) * 1000)));
     VoiceId id = nextVoice_++;
-    Mix_Chunk* chunk = it != clips_.end() ? it->second.chunk : nullptr;
-    if (open_ && chunk != nullptr) {
-        int ch = FreeChannel();
-        if (ch >= 0) {
-            v.channel = ch;
-            ApplyVolume(v);  // before it starts, so a quiet voice never begins loud
-            if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-                Log::Warning("audio clip \"" + clip.name() + "\": " + Mix_GetError());
-                v.channel = -1;
-            } else {
-                channelVoice_[static_cast<std::size_t>(ch)] = id;
-            }
-        } else if (!warnedNoChannel_) {
-            warnedNoChannel_ = true;
-            Log::Warning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" + clip.name() +
-                         "\" plays silently");
-        }
-    }
-    voices_[id] = v;
+    Voice& placed = voices_[id] = std::move(v);
+    placed.waiting = true;
+    if (loop) StartIfHeard(id, placed);  // an unheard loop waits on the wall clock
+    else Start(id, placed);
     // Forget finished one-shots so the table stays small over a long session.
     std::erase_if(voices_, [&](const auto& entry) {
         const Voice& old = entry.second;
@@ -180,6 +225,7 @@ void SdlMixer::Stop(VoiceId voice) {
     if (v == nullptr || v->stopped) return;
     v->stopped = true;
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) Mix_HaltChannel(v->channel);
+    v->turned.reset();  // halted, or its channel went to a newer voice: the copy is no longer mixed
 }
 
 void SdlMixer::Pause(VoiceId voice) {
@@ -196,6 +242,7 @@ void SdlMixer::Resume(VoiceId voice) {
     v->paused = false;
     v->pausedTotalMs += SDL_GetTicks64() - v->pausedAtMs;
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) Mix_Resume(v->channel);
+    StartIfHeard(voice, *v);
 }
 
 void SdlMixer::SetVolume(VoiceId voice, float volume) {
@@ -203,6 +250,7 @@ void SdlMixer::SetVolume(VoiceId voice, float volume) {
     if (v == nullptr) return;
     v->volume = std::clamp(volume, 0.f, 1.f);
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) ApplyVolume(*v);
+    StartIfHeard(voice, *v);
 }
 
 void SdlMixer::SetMute(VoiceId voice, bool mute) {
@@ -210,6 +258,7 @@ void SdlMixer::SetMute(VoiceId voice, bool mute) {
     if (v == nullptr) return;
     v->mute = mute;
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) ApplyVolume(*v);
+    StartIfHeard(voice, *v);
 }
 
 }  // namespace Engine

@@ -1,9 +1,13 @@
 // The mixer on SDL_mixer. Every clip is a Mix_Chunk on a channel of its own, music included:
 // looping channels (loops = -1) let several music tracks play at once, heard only through their
-// volume, which is how the game cross-fades. With no audio device the mixer runs silent, keeping
-// the same voice timelines on the wall clock, after one warning.
+// volume, which is how the game cross-fades. Samples are decoded on a clip's first audible play and
+// kept: a clip's length comes from its WAV header, and a loop started unheard (volume 0 or muted,
+// as the music of every pack but one) runs on the wall clock alone until it is first heard, then
+// joins in at the point its timeline has reached. With no audio device the mixer runs silent,
+// keeping the same voice timelines on the wall clock, after one warning.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +45,8 @@ public:
 
     // True when no audio device could be opened.
     bool silent() const { return !open_; }
+    // True once the clip's samples are decoded (on its first audible play).
+    bool decoded(std::string_view name) const;
 
     // For quitting: halts every voice and frees the samples, but leaves the device open for the
     // process exit to reclaim. Closing it makes SDL join its audio thread, which took about
@@ -61,10 +67,20 @@ public:
 private:
     struct Clip {
         std::shared_ptr<AudioClip> clip;
+        std::filesystem::path file;  // empty: nothing to decode (refused name, missing file)
         Mix_Chunk* chunk = nullptr;
+        bool decodeTried = false;
+    };
+    // A loop that joins in mid-way plays a copy of its samples turned to start at that point.
+    struct TurnedChunk;
+    struct TurnedChunkFree {
+        void operator()(TurnedChunk* c) const;
     };
     struct Voice {
-        int channel = -1;  // -1: silent (no device, no samples) or the channel was reused
+        int channel = -1;  // -1: silent (no device, no samples, not yet heard) or the channel was reused
+        Clip* clip = nullptr;
+        bool waiting = false;  // a loop started unheard: it takes a channel when first heard
+        std::unique_ptr<TurnedChunk, TurnedChunkFree> turned;
         bool loop = false;
         bool stopped = false;
         bool paused = false;
@@ -82,6 +98,10 @@ private:
     void ApplyVolume(const Voice& v);
     unsigned long long PlayedMs(const Voice& v) const;
     void FreeChunks();
+    Mix_Chunk* Decode(Clip& c);
+    // Gives the voice a channel and starts its samples where its timeline stands.
+    void Start(VoiceId id, Voice& v);
+    void StartIfHeard(VoiceId id, Voice& v);
 
     const Resources& resources_;
     Options options_;

@@ -81,7 +81,58 @@ TEST_F(SdlMixerTest, SeveralLoopsPlayAtOnceForCrossFades) {
     for (const char* name : {"Sounds/Main", "Sounds/Pack1", "Sounds/Pack2", "Sounds/Pack8"})
         loops.push_back(mixer->Play(*mixer->LoadClip(name), 0, false, true));
     for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v));
+    for (VoiceId v : loops) mixer->SetVolume(v, 0.05f);  // the first step of a fade
+    for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v));
     EXPECT_EQ(Mix_Playing(-1), 4);
+}
+
+TEST_F(SdlMixerTest, SamplesAreDecodedWhenAClipIsFirstHeard) {
+    auto mixer = Open(host, "dummy");
+    ASSERT_FALSE(mixer->silent());
+    auto effect = mixer->LoadClip("Sounds/Win");
+    auto info = WavInfo::Read(host.resources().Root() / "Sounds/Win.wav");
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(effect->length(), info->Seconds(), 0.001) << "the length comes from the header";
+    EXPECT_NE(effect->handle(), 0);
+    EXPECT_FALSE(mixer->decoded("Sounds/Win"));
+    mixer->Play(*effect, 0, true, false);
+    EXPECT_TRUE(mixer->decoded("Sounds/Win")) << "a one-shot is decoded when played, even muted";
+
+    // A loop started unheard waits without samples or a channel, then joins in when heard.
+    struct Case {
+        const char* clip;
+        float volume;
+        bool mute;
+        void (*hear)(SdlMixer&, VoiceId);
+    };
+    const Case cases[] = {
+        {"Sounds/Pack1", 0, false, [](SdlMixer& m, VoiceId v) { m.SetVolume(v, 0.5f); }},
+        {"Sounds/Pack2", 0.5f, true, [](SdlMixer& m, VoiceId v) { m.SetMute(v, false); }},
+        {"Sounds/Pack3", 0, false,
+         [](SdlMixer& m, VoiceId v) {
+             m.Pause(v);
+             m.SetVolume(v, 0.5f);
+             EXPECT_EQ(Mix_Playing(-1), 0) << "paused, it stays without a channel";
+             m.Resume(v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        Mix_HaltChannel(-1);
+        VoiceId v = mixer->Play(*mixer->LoadClip(c.clip), c.volume, c.mute, true);
+        EXPECT_TRUE(mixer->IsPlaying(v));
+        EXPECT_FALSE(mixer->decoded(c.clip));
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        c.hear(*mixer, v);
+        EXPECT_TRUE(mixer->decoded(c.clip));
+        EXPECT_TRUE(mixer->IsPlaying(v));
+        ASSERT_EQ(Mix_Playing(-1), 1);
+        EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+        mixer->Stop(v);
+        EXPECT_FALSE(mixer->IsPlaying(v));
+    }
+    EXPECT_FALSE(mixer->decoded("Sounds/Main")) << "never played";
+    EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(SdlMixerTest, NoDeviceMeansSilentAfterOneWarning) {
