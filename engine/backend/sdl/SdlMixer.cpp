@@ -134,19 +134,28 @@ void SdlMixer::Start(VoiceId id, Voice& v) {
         return;
     }
     // A loop heard only now starts where its timeline stands: its samples turned to begin there,
-    // so that the loop still wraps seamlessly.
+    // so that it still wraps seamlessly. The kept samples are turned in place when no channel is
+    // mixing them (a clip decoded just now never is); else the voice gets a turned copy.
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (v.loop && Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+        Clip& c = *v.clip;
         Uint32 frame = static_cast<Uint32>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
         Uint32 whole = chunk->alen - chunk->alen % frame;
-        auto frames = static_cast<unsigned long long>(PlayedMs(v) * static_cast<unsigned long long>(frequency) / 1000);
-        Uint32 offset = whole > 0 ? static_cast<Uint32>(frames * frame % whole) : 0;
-        if (offset > 0) {
+        Uint32 want = 0;
+        if (v.loop && whole > 0) {
+            auto frames = PlayedMs(v) * static_cast<unsigned long long>(frequency) / 1000;
+            want = static_cast<Uint32>(frames * frame % whole);
+        }
+        Uint32 by = whole > 0 ? (want + whole - c.turn) % whole : 0;
+        if (by != 0 && !Mixing(c)) {
+            std::rotate(chunk->abuf, chunk->abuf + by, chunk->abuf + whole);
+            c.turn = want;
+        } else if (by != 0) {
             v.turned.reset(new TurnedChunk);
             v.turned->bytes.resize(whole);
-            std::memcpy(v.turned->bytes.data(), chunk->abuf + offset, whole - offset);
-            std::memcpy(v.turned->bytes.data() + (whole - offset), chunk->abuf, offset);
+            std::memcpy(v.turned->bytes.data(), chunk->abuf + by, whole - by);
+            std::memcpy(v.turned->bytes.data() + (whole - by), chunk->abuf, by);
             v.turned->chunk.allocated = 0;
             v.turned->chunk.abuf = v.turned->bytes.data();
             v.turned->chunk.alen = whole;
@@ -163,6 +172,14 @@ void SdlMixer::Start(VoiceId id, Voice& v) {
     } else {
         channelVoice_[static_cast<std::size_t>(ch)] = id;
     }
+}
+
+bool SdlMixer::Mixing(const Clip& c) const {
+    for (const auto& [id, v] : voices_)
+        if (v.clip == &c && !v.turned && v.channel >= 0 && channelVoice_[static_cast<std::size_t>(v.channel)] == id &&
+            Mix_Playing(v.channel) != 0)
+            return true;
+    return false;
 }
 
 void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
@@ -190,10 +207,17 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
     if (loop) StartIfHeard(id, placed);  // an unheard loop waits on the wall clock
     else Start(id, placed);
     // Forget finished one-shots so the table stays small over a long session.
-    std::erase_if(voices_, [&](const auto& entry) {
-        const Voice& old = entry.second;
-        return entry.first != id && !old.loop && (old.stopped || PlayedMs(old) >= old.lengthMs + 1000);
-    });
+    for (auto at = voices_.begin(); at != voices_.end();) {
+        Voice& old = at->second;
+        if (at->first == id || old.loop || !(old.stopped || PlayedMs(old) >= old.lengthMs + 1000)) {
+            ++at;
+            continue;
+        }
+        // A copy must not be freed while its channel might still mix it.
+        if (old.turned && old.channel >= 0 && channelVoice_[static_cast<std::size_t>(old.channel)] == at->first)
+            Mix_HaltChannel(old.channel);
+        at = voices_.erase(at);
+    }
     return id;
 }
 

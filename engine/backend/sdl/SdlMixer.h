@@ -70,8 +70,9 @@ private:
         std::filesystem::path file;  // empty: nothing to decode (refused name, missing file)
         Mix_Chunk* chunk = nullptr;
         bool decodeTried = false;
+        unsigned turn = 0;  // bytes the kept samples are turned by (a loop joined in mid-way)
     };
-    // A loop that joins in mid-way plays a copy of its samples turned to start at that point.
+    // A voice that must start elsewhere than the kept samples do while they are being mixed.
     struct TurnedChunk;
     struct TurnedChunkFree {
         void operator()(TurnedChunk* c) const;
@@ -102,6 +103,8 @@ private:
     // Gives the voice a channel and starts its samples where its timeline stands.
     void Start(VoiceId id, Voice& v);
     void StartIfHeard(VoiceId id, Voice& v);
+    // Whether a channel is mixing the clip's kept samples.
+    bool Mixing(const Clip& c) const;
 
     const Resources& resources_;
     Options options_;
