@@ -70,7 +70,12 @@ std::string StretchedSvg(const std::string& text, int w, int h) {
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes)
-    : renderer_(renderer), resources_(resources), maxBytes_(maxBytes) {}
+    : renderer_(renderer), resources_(resources), maxBytes_(maxBytes) {
+    // The software renderer's textures are plain surfaces: a locked one is its own pixels, so a
+    // picture from the disk cache is read straight into it without a second full-size copy.
+    SDL_RendererInfo info;
+    readIntoTexture_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
@@ -129,7 +134,15 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     const int askedW = std::get<1>(key), askedH = std::get<2>(key);
     if (source != nullptr && !diskCache_.empty() && !diskCacheBroken_ && askedW * askedH >= diskCacheMinPixels) {
         diskFile = DiskFile(*source, askedW, askedH);
-        surface = ReadDisk(diskFile, askedW, askedH);
+        if (readIntoTexture_) {
+            bool solid = false;
+            if (SDL_Texture* texture = ReadDiskTexture(diskFile, askedW, askedH, &solid)) {
+                ++readFromDisk_;
+                return Keep(key, texture, static_cast<std::size_t>(askedW) * static_cast<std::size_t>(askedH) * 4, solid, opaque);
+            }
+        } else {
+            surface = ReadDisk(diskFile, askedW, askedH);
+        }
         if (surface != nullptr) {
             ++readFromDisk_;
             diskFile.clear();  // nothing to write back
@@ -199,6 +212,10 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
         Log::Error("picture " + name + ": no texture: " + SDL_GetError());
         return nullptr;
     }
+    return Keep(key, texture, bytes, solid, opaque);
+}
+
+SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, bool solid, bool* opaque) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++rasterised_;
     lru_.push_front(key);
@@ -247,6 +264,38 @@ SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w,
         return nullptr;
     }
     return surface;
+}
+
+SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file, int w, int h, bool* solid) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[4] = {};
+    std::int32_t size[2] = {};
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(size), sizeof size);
+    if (!in || std::memcmp(magic, kDiskMagic, 4) != 0 || size[0] != w || size[1] != h) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (texture == nullptr) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    bool allOpaque = true;
+    for (int y = 0; y < h && in; ++y) {
+        auto* row = static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+        in.read(row, static_cast<std::streamsize>(w) * 4);
+        const auto* argb = reinterpret_cast<const Uint32*>(row);
+        for (int x = 0; x < w && allOpaque; ++x) allOpaque = (argb[x] >> 24) == 0xFF;
+    }
+    SDL_UnlockTexture(texture);
+    if (!in) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    *solid = allOpaque;
+    return texture;
 }
 
 void SdlTextureCache::WriteDisk(const std::filesystem::path& file, SDL_Surface* surface) {

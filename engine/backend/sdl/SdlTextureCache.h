@@ -74,6 +74,8 @@ private:
     SDL_Texture* Rasterise(const Key& key, bool* opaque);
     std::filesystem::path DiskFile(const Source& source, int w, int h) const;
     SDL_Surface* ReadDisk(const std::filesystem::path& file, int w, int h) const;
+    SDL_Texture* ReadDiskTexture(const std::filesystem::path& file, int w, int h, bool* solid) const;
+    SDL_Texture* Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, bool solid, bool* opaque);
     void WriteDisk(const std::filesystem::path& file, SDL_Surface* surface);
     void Evict();
 
@@ -85,6 +87,7 @@ private:
     long long readFromDisk_ = 0;
     std::filesystem::path diskCache_;
     bool diskCacheBroken_ = false;
+    bool readIntoTexture_ = false;
     std::map<Key, Entry> entries_;
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;
