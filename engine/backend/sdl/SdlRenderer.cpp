@@ -56,19 +56,24 @@ std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
     return out;
 }
 
-bool SdlRenderer::CoversWithOpaquePicture(const std::vector<DrawItem>& items, const SDL_Rect& vp) {
-    // A screen-filling opaque background leaves nothing of the camera's colour to see; filling
-    // it anyway is a whole-screen memory pass every frame.
-    if (items.empty()) return false;
-    const DrawItem& first = items.front();
-    if (first.kind == DrawKind::UiText || first.sprite.empty() || first.clipped || first.flipX || first.color.a < 1) return false;
-    if (first.uv.x != 0 || first.uv.y != 0 || first.uv.width < 1 || first.uv.height < 1) return false;
-    const SDL_FRect r = ToTarget(first.screenRect);
+bool SdlRenderer::CoversWithOpaquePicture(const DrawItem& item, const SDL_Rect& vp) {
+    if (item.kind == DrawKind::UiText || item.sprite.empty() || item.clipped || item.flipX || item.color.a < 1) return false;
+    if (item.uv.x != 0 || item.uv.y != 0 || item.uv.width < 1 || item.uv.height < 1) return false;
+    const SDL_FRect r = ToTarget(item.screenRect);
     if (r.x > 0.5f || r.y > 0.5f || r.x + r.w < static_cast<float>(vp.w) - 0.5f || r.y + r.h < static_cast<float>(vp.h) - 0.5f) return false;
     const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
     bool opaque = false;
-    textures_.Get(first.sprite, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0, &opaque);
+    textures_.Get(item.sprite, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0, &opaque);
     return opaque;
+}
+
+std::size_t SdlRenderer::FirstShown(const std::vector<DrawItem>& items, const SDL_Rect& vp) {
+    // Whatever lies under a screen-filling opaque picture is never seen (the loading panel over
+    // a level being built): it is neither rasterised nor drawn. From the top down, so that only
+    // pictures that are drawn anyway are looked at.
+    for (std::size_t i = items.size(); i-- > 0;)
+        if (CoversWithOpaquePicture(items[i], vp)) return i;
+    return items.size();
 }
 
 SDL_FRect SdlRenderer::ToTarget(const Rect& r) const {
@@ -101,14 +106,18 @@ void SdlRenderer::Render(World& world) {
         }
     textures_.NextFrame();
     lastFrame_ = FrameItems(world);
-    if (!CoversWithOpaquePicture(lastFrame_, vp)) {
+    const std::size_t cover = FirstShown(lastFrame_, vp);
+    // A screen-filling opaque picture leaves nothing of the camera's colour to see; filling it
+    // anyway is a whole-screen memory pass every frame.
+    if (cover == lastFrame_.size()) {
         // A plain fill: a blended one costs the software renderer a blend of every pixel.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_Rect all{0, 0, vp.w, vp.h};
         SDL_RenderFillRect(renderer_, &all);
     }
-    for (const DrawItem& item : lastFrame_) {
+    for (std::size_t i = cover < lastFrame_.size() ? cover : 0; i < lastFrame_.size(); ++i) {
+        const DrawItem& item = lastFrame_[i];
         if (item.color.a <= 0) continue;
         if (item.clipped) {
             const SDL_FRect c = ToTarget(item.clip);

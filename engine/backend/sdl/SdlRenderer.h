@@ -44,7 +44,10 @@ public:
 
 private:
     SDL_FRect ToTarget(const Rect& screenRect) const;
-    bool CoversWithOpaquePicture(const std::vector<DrawItem>& items, const SDL_Rect& viewport);
+    // Whether the item is an opaque picture filling the viewport.
+    bool CoversWithOpaquePicture(const DrawItem& item, const SDL_Rect& viewport);
+    // The last item that covers the whole viewport; items.size() when none does.
+    std::size_t FirstShown(const std::vector<DrawItem>& items, const SDL_Rect& viewport);
     void DrawPicture(const DrawItem& item);
     void DrawText(const DrawItem& item);
 

@@ -126,6 +126,28 @@ TEST(SdlRenderer, HigherSortingOrderDrawsOnTopAndCanvasesKeepTheirSideOfTheWorld
     EXPECT_EQ(s.Draw(45, 80), kWhite);
 }
 
+TEST(SdlRenderer, PicturesUnderAScreenFillingOpaquePictureAreNotRasterised) {
+    Stage s;
+    s.Sprite("Under", "Sprites/Halves", {0, 0, 0}, {2, 2});
+    Image& cover = s.UiImage(true, "Sprites/White", {0, 0}, {1, 1});
+    EXPECT_EQ(s.Draw(35, 80), kWhite);
+    EXPECT_EQ(s.renderer->textures().rasterised(), 1) << "only the cover";
+    // A cover that lets anything through, or leaves part of the screen, hides nothing.
+    struct Case {
+        const char* what;
+        float alpha;
+        Vec2 anchorMax;
+    };
+    const Case cases[] = {{"see-through", 0.5f, {1, 1}}, {"the left half of the screen", 1, {0.5f, 1}}};
+    for (const Case& c : cases) {
+        cover.color.a = c.alpha;
+        cover.rectTransform().anchorMax = c.anchorMax;
+        const std::uint32_t seen = s.Draw(55, 80);  // the blue half of the picture under it
+        EXPECT_NE(seen, kWhite) << c.what;
+        EXPECT_EQ((seen >> 8) & 0xFF, 0xFFu) << c.what;
+    }
+}
+
 TEST(SdlRenderer, AFilledImageShowsOnlyItsPart) {
     Stage s;
     Image& bar = s.UiImage(true, "Sprites/Halves", {0, 0}, {1, 1});
