@@ -55,6 +55,7 @@ std::optional<WavInfo> WavInfo::Parse(std::string_view b, std::uint64_t fileSize
                 return Fail(error, "fmt chunk with no channels, rate or block size");
             std::uint64_t present = fileSize > body ? std::min<std::uint64_t>(size, fileSize - body) : 0;
             info.frames = static_cast<long long>(present / static_cast<std::uint64_t>(blockAlign));
+            info.dataOffset = body;
             return info;
         }
         at = body + static_cast<std::size_t>(size) + (size & 1);  // chunks are word aligned

@@ -16,6 +16,7 @@ struct WavInfo {
     int sampleRate = 0;
     int bitsPerSample = 0;
     long long frames = 0;
+    std::uint64_t dataOffset = 0;  // where the samples start in the file
 
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0; }
 

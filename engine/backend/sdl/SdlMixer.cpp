@@ -13,7 +13,13 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -66,11 +72,15 @@ void SdlMixer::ReleaseForExit() {
 void SdlMixer::FreeChunks() {
     // Every channel is halted by now, so no copy is still being mixed.
     for (auto& [id, v] : voices_) v.turned.reset();
-    for (auto& [name, c] : clips_)
-        if (c.chunk != nullptr) {
-            Mix_FreeChunk(c.chunk);
-            c.chunk = nullptr;
-        }
+    for (auto& [name, c] : clips_) Free(c);
+}
+
+void SdlMixer::Free(Clip& c) {
+    if (c.chunk != nullptr) Mix_FreeChunk(c.chunk);  // a mapped chunk's samples are not its own
+    c.chunk = nullptr;
+    if (c.mapping != nullptr) munmap(c.mapping, c.mappingBytes);
+    c.mapping = nullptr;
+    c.mappingBytes = 0;
 }
 
 std::shared_ptr<AudioClip> SdlMixer::LoadClip(std::string_view name) {
@@ -93,6 +103,7 @@ bool SdlMixer::decoded(std::string_view name) const {
 Mix_Chunk* SdlMixer::Decode(Clip& c) {
     if (c.chunk != nullptr || c.decodeTried || c.file.empty()) return c.chunk;
     c.decodeTried = true;
+    if (Map(c) != nullptr) return c.chunk;
     c.chunk = Mix_LoadWAV(c.file.string().c_str());
     if (c.chunk == nullptr) Log::Warning("audio clip \"" + c.clip->name() + "\": " + Mix_GetError());
     return c.chunk;
@@ -120,7 +131,57 @@ void SdlMixer::ApplyVolume(const Voice& v) {
     Mix_Volume(v.channel, level);
 }
 
-void SdlMixer::Start(VoiceId id, Voice& v) {
+Mix_Chunk* SdlMixer::Map(Clip& c) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16LSB) return nullptr;
+    auto info = WavInfo::Read(c.file);
+    if (!info || info->format != 1 || info->bitsPerSample != 16 || info->channels != channels || info->sampleRate != frequency)
+        return nullptr;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(info->frames) * static_cast<std::uint64_t>(channels) * 2;
+    if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
+    int fd = open(c.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* mapping = MAP_FAILED;
+    std::size_t length = 0;
+    if (fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= info->dataOffset + bytes) {
+        length = static_cast<std::size_t>(st.st_size);
+        mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
+    if (mapping == MAP_FAILED) return nullptr;
+    // Read ahead into the page cache, so that the mixing thread finds the samples there.
+    madvise(mapping, length, MADV_WILLNEED);
+    c.chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(mapping) + info->dataOffset, static_cast<Uint32>(bytes));
+    if (c.chunk == nullptr) {
+        munmap(mapping, length);
+        return nullptr;
+    }
+    c.mapping = mapping;
+    c.mappingBytes = length;
+    return c.chunk;
+}
+
+bool SdlMixer::Own(Clip& c) {
+    if (c.mapping == nullptr) return true;
+    auto* bytes = static_cast<Uint8*>(SDL_malloc(c.chunk->alen));
+    if (bytes == nullptr) return false;
+    std::memcpy(bytes, c.chunk->abuf, c.chunk->alen);
+    Uint32 length = c.chunk->alen;
+    Uint8 volume = c.chunk->volume;
+    Free(c);
+    c.chunk = Mix_QuickLoad_RAW(bytes, length);
+    if (c.chunk == nullptr) {
+        SDL_free(bytes);
+        return false;
+    }
+    c.chunk->allocated = 1;  // Mix_FreeChunk frees the copy with the chunk
+    c.chunk->volume = volume;
+    return true;
+}
+
+void SdlMixer::Start(VoiceId id, Voice& v, bool joining) {
     v.waiting = false;
     Mix_Chunk* chunk = open_ && v.clip != nullptr ? Decode(*v.clip) : nullptr;
     if (chunk == nullptr) return;
@@ -143,12 +204,13 @@ void SdlMixer::Start(VoiceId id, Voice& v) {
         Uint32 frame = static_cast<Uint32>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
         Uint32 whole = chunk->alen - chunk->alen % frame;
         Uint32 want = 0;
-        if (v.loop && whole > 0) {
+        if (joining && v.loop && whole > 0) {
             auto frames = PlayedMs(v) * static_cast<unsigned long long>(frequency) / 1000;
             want = static_cast<Uint32>(frames * frame % whole);
         }
         Uint32 by = whole > 0 ? (want + whole - c.turn) % whole : 0;
-        if (by != 0 && !Mixing(c)) {
+        if (by != 0 && !Mixing(c) && Own(c)) {
+            chunk = c.chunk;
             std::rotate(chunk->abuf, chunk->abuf + by, chunk->abuf + whole);
             c.turn = want;
         } else if (by != 0) {
@@ -183,7 +245,7 @@ bool SdlMixer::Mixing(const Clip& c) const {
 }
 
 void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
-    if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v);
+    if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v, true);
 }
 
 VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop) {
@@ -203,9 +265,10 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
     v.lengthMs = static_cast<unsigned long long>(std::max(1.0, std::round(static_cast<double>(clip.length()) * 1000)));
     VoiceId id = nextVoice_++;
     Voice& placed = voices_[id] = std::move(v);
-    placed.waiting = true;
-    if (loop) StartIfHeard(id, placed);  // an unheard loop waits on the wall clock
-    else Start(id, placed);
+    if (!loop || (!placed.mute && placed.volume > 0))
+        Start(id, placed, false);
+    else
+        placed.waiting = true;  // an unheard loop waits on the wall clock
     // Forget finished one-shots so the table stays small over a long session.
     for (auto at = voices_.begin(); at != voices_.end();) {
         Voice& old = at->second;

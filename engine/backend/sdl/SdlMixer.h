@@ -69,6 +69,10 @@ private:
         std::shared_ptr<AudioClip> clip;
         std::filesystem::path file;  // empty: nothing to decode (refused name, missing file)
         Mix_Chunk* chunk = nullptr;
+        // A file already in the device's format is mapped, not read: its samples come in from the
+        // file as they are played. `chunk` then points into the mapping.
+        void* mapping = nullptr;
+        std::size_t mappingBytes = 0;
         bool decodeTried = false;
         unsigned turn = 0;  // bytes the kept samples are turned by (a loop joined in mid-way)
     };
@@ -100,8 +104,13 @@ private:
     unsigned long long PlayedMs(const Voice& v) const;
     void FreeChunks();
     Mix_Chunk* Decode(Clip& c);
-    // Gives the voice a channel and starts its samples where its timeline stands.
-    void Start(VoiceId id, Voice& v);
+    Mix_Chunk* Map(Clip& c);
+    // Copies mapped samples into memory of their own, so that they can be turned in place.
+    bool Own(Clip& c);
+    static void Free(Clip& c);
+    // Gives the voice a channel and starts its samples from their beginning, or where its
+    // timeline stands when it joins in.
+    void Start(VoiceId id, Voice& v, bool joining);
     void StartIfHeard(VoiceId id, Voice& v);
     // Whether a channel is mixing the clip's kept samples.
     bool Mixing(const Clip& c) const;

@@ -77,10 +77,12 @@ TEST(WavInfo, LengthsOfWellFormedFiles) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto info = WavInfo::Parse(MakeWav(c.format), &error);
+        const std::string wav = MakeWav(c.format);
+        auto info = WavInfo::Parse(wav, &error);
         ASSERT_TRUE(info) << c.name << ": " << error;
         EXPECT_NEAR(info->Seconds(), c.seconds, 1e-9) << c.name;
         EXPECT_EQ(info->channels, c.format.channels) << c.name;
+        EXPECT_EQ(info->dataOffset, wav.find("data", 12) + 8) << c.name;
     }
 }
 
