@@ -37,10 +37,10 @@ std::optional<std::filesystem::path> SdlText::FindDefaultFont() {
 }
 
 SdlText::SdlText(SDL_Renderer* renderer, const std::filesystem::path& fontFile, std::size_t maxLines)
-    : renderer_(renderer), maxLines_(std::max<std::size_t>(1, maxLines)) {
+    : renderer_(renderer), maxLines_(std::max<std::size_t>(1, maxLines)), fontFile_(fontFile) {
+    // Layout needs the measuring font from the start; the drawing one waits for the first line
+    // shown, which a start behind the loading panel does not draw.
     measureFont_ = TTF_OpenFont(fontFile.string().c_str(), kMeasureSize);
-    drawFont_ = TTF_OpenFont(fontFile.string().c_str(), kMeasureSize);
-    drawSize_ = kMeasureSize;
     if (!ok()) error_ = "font " + fontFile.string() + " cannot be opened: " + TTF_GetError();
 }
 
@@ -60,6 +60,11 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
         width = it->second.width;
         height = it->second.height;
         return it->second.texture;
+    }
+    if (drawFont_ == nullptr) {
+        drawFont_ = TTF_OpenFont(fontFile_.string().c_str(), pixelSize);
+        if (drawFont_ == nullptr) return nullptr;
+        drawSize_ = pixelSize;
     }
     if (drawSize_ != pixelSize) {
         TTF_SetFontSize(drawFont_, pixelSize);

@@ -32,7 +32,7 @@ public:
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
-    bool ok() const { return measureFont_ != nullptr && drawFont_ != nullptr; }
+    bool ok() const { return measureFont_ != nullptr; }
     const std::string& error() const { return error_; }
 
     // One line of UTF-8 text in white at a pixel size (tint it with the colour modulation);
@@ -58,8 +58,9 @@ private:
     SDL_Renderer* renderer_;
     std::size_t maxLines_;
     std::string error_;
+    std::filesystem::path fontFile_;
     TTF_Font* measureFont_ = nullptr;
-    TTF_Font* drawFont_ = nullptr;
+    TTF_Font* drawFont_ = nullptr;  // opened with the first line drawn
     int drawSize_ = 0;
     std::map<Key, Entry> lines_;
     std::list<Key> lru_;
