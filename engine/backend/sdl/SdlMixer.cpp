@@ -168,16 +168,15 @@ bool SdlMixer::Own(Clip& c) {
     auto* bytes = static_cast<Uint8*>(SDL_malloc(c.chunk->alen));
     if (bytes == nullptr) return false;
     std::memcpy(bytes, c.chunk->abuf, c.chunk->alen);
-    Uint32 length = c.chunk->alen;
-    Uint8 volume = c.chunk->volume;
-    Free(c);
-    c.chunk = Mix_QuickLoad_RAW(bytes, length);
-    if (c.chunk == nullptr) {
+    Mix_Chunk* own = Mix_QuickLoad_RAW(bytes, c.chunk->alen);
+    if (own == nullptr) {
         SDL_free(bytes);
-        return false;
+        return false;  // the mapped samples stay as they were
     }
-    c.chunk->allocated = 1;  // Mix_FreeChunk frees the copy with the chunk
-    c.chunk->volume = volume;
+    own->allocated = 1;  // Mix_FreeChunk frees the copy with the chunk
+    own->volume = c.chunk->volume;
+    Free(c);
+    c.chunk = own;
     return true;
 }
 

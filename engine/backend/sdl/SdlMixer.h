@@ -1,7 +1,8 @@
 // The mixer on SDL_mixer. Every clip is a Mix_Chunk on a channel of its own, music included:
 // looping channels (loops = -1) let several music tracks play at once, heard only through their
-// volume, which is how the game cross-fades. Samples are decoded on a clip's first audible play and
-// kept: a clip's length comes from its WAV header, and a loop started unheard (volume 0 or muted,
+// volume, which is how the game cross-fades. Samples are loaded on a clip's first audible play and
+// kept (a file already in the device's format is mapped rather than read, so its pages come in as
+// they play): a clip's length comes from its WAV header, and a loop started unheard (volume 0 or muted,
 // as the music of every pack but one) runs on the wall clock alone until it is first heard, then
 // joins in at the point its timeline has reached. With no audio device the mixer runs silent,
 // keeping the same voice timelines on the wall clock, after one warning.
