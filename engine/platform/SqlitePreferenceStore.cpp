@@ -134,6 +134,9 @@ std::string SqlitePreferenceStore::OpenFile(const std::string& target) {
     if (sqlite3_open_v2(target.c_str(), &db_, flags, nullptr) != SQLITE_OK) return ErrorOf(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // A few hundred small keys: SQLite's per-connection pool of small allocations (some 120 KiB,
+    // all of it touched when set up) buys nothing here.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
     // Until the file has passed its checks, closing must not delete a WAL that may hold the
     // player's last writes: it is moved aside with the file instead.
     int keepWal = 1;
