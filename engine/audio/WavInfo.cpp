@@ -67,14 +67,22 @@ std::optional<WavInfo> WavInfo::Parse(std::string_view b, std::uint64_t fileSize
 std::optional<WavInfo> WavInfo::Read(const std::filesystem::path& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open " + path.string());
-    // Headers are small; 64 KiB covers any metadata chunks a tool puts before "data".
-    std::string head(64 * 1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    in.clear();
     in.seekg(0, std::ios::end);
     auto total = static_cast<std::uint64_t>(in.tellg());
-    auto info = Parse(head, total, error);
+    // Headers are small: 4 KiB nearly always holds one, and 64 KiB covers any metadata chunks a
+    // tool puts before "data". Every clip's length is read at start, so the short read comes first.
+    std::optional<WavInfo> info;
+    std::string head;
+    for (std::size_t want : {std::size_t{4 * 1024}, std::size_t{64 * 1024}}) {
+        if (!head.empty() && head.size() >= total) break;  // the whole file was read already
+        head.assign(want, '\0');
+        in.clear();
+        in.seekg(0);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        info = Parse(head, total, error);
+        if (info) break;
+    }
     if (!info && error != nullptr) *error += " (" + path.string() + ")";
     return info;
 }

@@ -117,6 +117,8 @@ protected:
                                                         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Sounds");
         std::ofstream(dir / "Sounds" / "Beep.wav", std::ios::binary) << MakeWav({1, 1000, 16, 600, 0, ""});
+        // A tool's metadata ahead of the samples, longer than the first read of a header.
+        std::ofstream(dir / "Sounds" / "Tagged.wav", std::ios::binary) << MakeWav({1, 1000, 16, 600, 0, "LIST" + std::string(20000, 'x')});
         std::ofstream(dir / "Sounds" / "Junk.wav", std::ios::binary) << "not a wav";
         host.SetResources(dir);
     }
@@ -127,6 +129,7 @@ protected:
 
 TEST_F(ClipLength, FromTheHeaderOrTheDefaultWithAWarningNamingTheClip) {
     EXPECT_FLOAT_EQ(AudioClip::LengthOf(host.resources(), "Sounds/Beep"), 0.3f);
+    EXPECT_FLOAT_EQ(AudioClip::LengthOf(host.resources(), "Sounds/Tagged"), 0.3f);
     EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 0);
     for (const char* name : {"Sounds/Missing", "Sounds/Junk", "../Sounds/Beep", "/etc/passwd"}) {
         host.log().TakeCaptured();
