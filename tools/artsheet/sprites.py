@@ -405,8 +405,9 @@ def ui_kit():
     # The logo shape: a ribbon over a ring of the seven elements; the title text goes on the ribbon.
     w, h = 900, 560
     defs = linear('rib', [(0, '#ff8d5c', 1), (1, '#d9483b', 1)], 0, 300, 0, 470)
-    defs += radial('halo', [(0, '#fff4c8', 0.9), (1, '#fff4c8', 0)], 450, 250, 300)
-    b = '<circle cx="450" cy="250" r="290" fill="url(#halo)"/>\n'
+    # The halo fades out inside the picture: cut by its top edge it showed as a hard line.
+    defs += radial('halo', [(0, '#fff4c8', 0.9), (1, '#fff4c8', 0)], 450, 276, 272)
+    b = '<circle cx="450" cy="276" r="272" fill="url(#halo)"/>\n'
     order = ['Fire', 'Gold', 'Earth', 'Water', 'Crystal', 'Cloud', 'Rock']
     for k, name in enumerate(order):
         a = math.radians(196 + k * 148.0 / 6)
