@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -65,6 +67,37 @@ public:
         Engine::SqlitePreferenceStore store(file_);
         for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.SetInt("starsLevel_" + std::to_string(i), i % 4));
         ASSERT_TRUE(store.SetString("lastRateUs", "638400000000000000"));
+    }
+
+    // Root ignores file permissions, and CI runs as root: there the check runs in a child that has
+    // become nobody, with the test folder made over to it. Its failures show in its own output and
+    // in its exit status.
+    void WithoutRoot(const std::function<void()>& check) {
+        if (geteuid() != 0) {
+            check();
+            return;
+        }
+        constexpr uid_t nobody = 65534;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(dir_.c_str(), nobody, nobody), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0 ||
+                access(dir_.c_str(), R_OK | W_OK | X_OK) != 0) {
+                _exit(77);
+            }
+            check();
+            std::fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the check as nobody ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become nobody here, nor reach " << dir_ << " as nobody";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the check as nobody failed; its output is above";
     }
 
     Engine::Log log_;
@@ -165,34 +198,36 @@ TEST_F(SqlitePreferenceStoreTest, StaleJournalIsMovedAsideWithItsFile) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, WithoutWritePermissionTheGameRunsOnMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     MakeValidStore();
-    const std::string before = ReadBytes(file_);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    log_.TakeCaptured();
-    {
-        Engine::SqlitePreferenceStore store(file_);
-        const auto lines = log_.TakeCaptured();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
-        EXPECT_NE(lines[0].text.find("in memory"), std::string::npos) << lines[0].text;
-        EXPECT_TRUE(store.IsInMemory());
-        EXPECT_TRUE(store.SetInt("maxOpenLevel", 3));
-        EXPECT_EQ(store.GetInt("maxOpenLevel"), 3);
-    }
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
-    EXPECT_EQ(ReadBytes(file_), before) << "the unusable file is left as it was";
-    EXPECT_TRUE(MovedAside().empty());
+    WithoutRoot([&] {
+        const std::string before = ReadBytes(file_);
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        log_.TakeCaptured();
+        {
+            Engine::SqlitePreferenceStore store(file_);
+            const auto lines = log_.TakeCaptured();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find("in memory"), std::string::npos) << lines[0].text;
+            EXPECT_TRUE(store.IsInMemory());
+            EXPECT_TRUE(store.SetInt("maxOpenLevel", 3));
+            EXPECT_EQ(store.GetInt("maxOpenLevel"), 3);
+        }
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+        EXPECT_EQ(ReadBytes(file_), before) << "the unusable file is left as it was";
+        EXPECT_TRUE(MovedAside().empty());
+    });
 }
 
 TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     MakeValidStore();
-    fs::permissions(file_, fs::perms::owner_read, fs::perm_options::replace);
-    Engine::SqlitePreferenceStore store(file_);
-    EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Error), 1);
-    EXPECT_FALSE(store.IsInMemory());
-    EXPECT_EQ(MovedAside().size(), 1u);
+    WithoutRoot([&] {
+        fs::permissions(file_, fs::perms::owner_read, fs::perm_options::replace);
+        Engine::SqlitePreferenceStore store(file_);
+        EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Error), 1);
+        EXPECT_FALSE(store.IsInMemory());
+        EXPECT_EQ(MovedAside().size(), 1u);
+    });
 }
 
 TEST_F(SqlitePreferenceStoreTest, AFailingWriteNamesTheKeyAndKeepsWhatWasStored) {
