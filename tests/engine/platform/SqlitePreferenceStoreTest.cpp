@@ -21,6 +21,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "tests/support/KilledChild.h"
 
 namespace fs = std::filesystem;
 
@@ -277,35 +278,14 @@ TEST_F(SqlitePreferenceStoreTest, AKilledWriterLosesNothingItReported) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(1, 40)(gen);
         const int spin = std::uniform_int_distribution<int>(0, 20000)(gen);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            WriteUntilKilled(file_, round, fds[1]);
-        }
-        close(fds[1]);
-        int last = -1;
-        int reports = 0;
-        while (reports < killAfter) {
-            int i = 0;
-            if (read(fds[0], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
-            last = i;
-            ++reports;
-        }
-        // A varying pause lands the kill at a different point of the next write.
-        volatile int sink = 0;
-        for (int s = 0; s < spin; ++s) sink = sink + s;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        ASSERT_EQ(reports, killAfter);
-        // The writer may have gone on while we were not reading: every report still in the pipe
-        // is a finished write too.
-        for (int i = 0; read(fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i);) last = i;
-        close(fds[0]);
+        const QmTest::KilledChild child = QmTest::RunUntilKilled([&](int reportFd) { WriteUntilKilled(file_, round, reportFd); }, killAfter, [&] {
+            // A varying pause lands the kill at a different point of the next write.
+            volatile int sink = 0;
+            for (int s = 0; s < spin; ++s) sink = sink + s;
+        });
+        ASSERT_TRUE(child.Killed()) << "the writer stopped by itself, status " << child.status;
+        ASSERT_EQ(child.reportsBeforeKill, killAfter);
+        const int last = child.reports.back();
 
         for (int i = 0; i <= last; ++i) {
             const int value = round * 100000 + i;

@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/progress/LoadSaveManager.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/KilledChild.h"
 
 using namespace Engine;
 using ScreensTest::ButtonStates;
@@ -62,29 +63,11 @@ TEST_F(SessionKill, NoSavedWinIsLostAndTheGameStartsAfterEveryKill) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(0, 2)(gen);
         const int pauseMicros = std::uniform_int_distribution<int>(0, 60000)(gen);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            PlayUntilKilled(file_, fds[1]);
-        }
-        close(fds[1]);
-        for (int n = 0; n < killAfter; ++n) {
-            int level = 0;
-            if (read(fds[0], &level, sizeof level) != static_cast<ssize_t>(sizeof level)) break;
-            reported = std::max(reported, level);
-        }
-        usleep(static_cast<useconds_t>(pauseMicros));
-        kill(child, SIGKILL);
+        const QmTest::KilledChild child = QmTest::RunUntilKilled([&](int reportFd) { PlayUntilKilled(file_, reportFd); }, killAfter,
+                                                                 [&] { usleep(static_cast<useconds_t>(pauseMicros)); });
         // Reports written before the kill count as finished wins too.
-        int level = 0;
-        while (read(fds[0], &level, sizeof level) == static_cast<ssize_t>(sizeof level)) reported = std::max(reported, level);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the session failed on its own: " << status;
+        for (int level : child.reports) reported = std::max(reported, level);
+        ASSERT_TRUE(child.Killed() || child.ExitedCleanly()) << "the session failed on its own: " << child.status;
 
         Game again(std::make_unique<SqlitePreferenceStore>(file_));
         again.Run(R"({"start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
