@@ -67,6 +67,18 @@ std::string StretchedSvg(const std::string& text, int w, int h) {
     return text.substr(0, open) + tag + text.substr(close);
 }
 
+// A cached picture's file, read up to its pixels; failed unless its header is ours and names
+// this size.
+std::ifstream OpenCached(const std::filesystem::path& file, int w, int h) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    std::int32_t size[2] = {};
+    in.read(magic, 4);
+    in.read(reinterpret_cast<char*>(size), sizeof size);
+    if (in && (std::memcmp(magic, kDiskMagic, 4) != 0 || size[0] != w || size[1] != h)) in.setstate(std::ios::failbit);
+    return in;
+}
+
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes)
@@ -248,13 +260,8 @@ std::filesystem::path SdlTextureCache::DiskFile(const Source& source, int w, int
 }
 
 SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w, int h) const {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in = OpenCached(file, w, h);
     if (!in) return nullptr;
-    char magic[4] = {};
-    std::int32_t size[2] = {};
-    in.read(magic, 4);
-    in.read(reinterpret_cast<char*>(size), sizeof size);
-    if (!in || std::memcmp(magic, kDiskMagic, 4) != 0 || size[0] != w || size[1] != h) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     for (int y = 0; y < h && in; ++y)
@@ -267,13 +274,8 @@ SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w,
 }
 
 SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file, int w, int h, bool* solid) const {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in = OpenCached(file, w, h);
     if (!in) return nullptr;
-    char magic[4] = {};
-    std::int32_t size[2] = {};
-    in.read(magic, 4);
-    in.read(reinterpret_cast<char*>(size), sizeof size);
-    if (!in || std::memcmp(magic, kDiskMagic, 4) != 0 || size[0] != w || size[1] != h) return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (texture == nullptr) return nullptr;
     void* pixels = nullptr;
