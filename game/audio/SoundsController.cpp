@@ -81,6 +81,15 @@ void SoundsController::SwitchSounds() {
     MuteSounds(false);
 }
 
+void SoundsController::ToggleStoredSound() {
+    LoadSaveManager& store = LoadSaveManager::GetInstance();
+    store.SetIsSounds(store.isSounds() == 0 ? 1 : 0);
+    if (SoundsController* s = controller.Get()) {
+        s->SwitchMusic();
+        s->SwitchSounds();
+    }
+}
+
 void SoundsController::SwitchMusic() {
     isMusic = !isMusic;
     MuteMusic(false);

@@ -39,6 +39,9 @@ public:
     void SwipeToGameBackgroundMusic(int packId);
     void SwitchSounds();
     void SwitchMusic();
+    // The sound button on any screen: flips the stored switch and, once the service exists, its
+    // music and effects with it.
+    static void ToggleStoredSound();
     void MuteSounds(bool force);
     void MuteMusic(bool force);
 

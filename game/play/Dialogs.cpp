@@ -83,12 +83,7 @@ void GameController::ContinueClick() {
 
 void GameController::SoundsClick() {
     PlayClick();
-    LoadSaveManager& store = LoadSaveManager::GetInstance();
-    store.SetIsSounds(store.isSounds() == 0 ? 1 : 0);
-    if (SoundsController* s = SoundsController::controller.Get()) {
-        s->SwitchMusic();
-        s->SwitchSounds();
-    }
+    SoundsController::ToggleStoredSound();
     if (UISettings* s = uiSettings.Get()) s->UpdateSound();
 }
 

@@ -67,12 +67,7 @@ void MainController::PlayButtonClick() {
 
 void MainController::SwitchSound() {
     PlayClick();
-    LoadSaveManager& store = LoadSaveManager::GetInstance();
-    store.SetIsSounds(store.isSounds() == 0 ? 1 : 0);
-    if (SoundsController* s = SoundsController::controller.Get()) {
-        s->SwitchMusic();
-        s->SwitchSounds();
-    }
+    SoundsController::ToggleStoredSound();
     UpdateSound();
 }
 
