@@ -2,6 +2,8 @@
 // real pointer path of the scenario runner.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +15,14 @@
 #include "tools/scenario/ScenarioRunner.h"
 
 namespace QmTest {
+
+// Names the cases of a parameterised test after the `name` member of their parameter.
+struct CaseName {
+    template <class P>
+    std::string operator()(const testing::TestParamInfo<P>& p) const {
+        return p.param.name;
+    }
+};
 
 struct Move {
     int x, y;

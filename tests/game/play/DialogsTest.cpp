@@ -12,14 +12,6 @@
 
 using namespace QmTest;
 
-namespace {
-struct CaseName {
-    template <class P>
-    std::string operator()(const testing::TestParamInfo<P>& p) const {
-        return p.param.name;
-    }
-};
-}  // namespace
 using Quillmoor::Scenario::Script;
 using Prefs = std::vector<std::pair<std::string, Engine::PreferenceValue>>;
 

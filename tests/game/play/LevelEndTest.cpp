@@ -11,14 +11,6 @@
 
 using namespace QmTest;
 
-namespace {
-struct CaseName {
-    template <class P>
-    std::string operator()(const testing::TestParamInfo<P>& p) const {
-        return p.param.name;
-    }
-};
-}  // namespace
 using Quillmoor::Scenario::Script;
 
 namespace {
