@@ -28,8 +28,8 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& s) {
 }  // namespace
 
 std::optional<GameFlags> ParseGameFlags(const std::vector<std::string>& args, std::string& error) {
-    static const std::set<std::string> withValue = {"--level", "--lang", "--data-dir", "--script", "--screenshot",
-                                                    "--record", "--windowed", "--safe-top"};
+    static const std::set<std::string> withValue = {"--level",      "--lang",   "--data-dir", "--script",
+                                                    "--screenshot", "--record", "--windowed", "--safe-top"};
     static const std::set<std::string> without = {"--test-panel", "--help", "-h"};
     GameFlags flags;
     std::set<std::string> seen;

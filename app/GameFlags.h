@@ -10,16 +10,16 @@
 namespace Quillmoor::App {
 
 struct GameFlags {
-    std::optional<int> level;          // --level N: start on the game screen of level N
-    std::optional<std::string> lang;   // --lang CODE: the language instead of the system's
-    std::string dataDir;               // --data-dir DIR: where saved progress lives
-    std::optional<std::filesystem::path> script;      // --script FILE: play a scenario script
+    std::optional<int> level;  // --level N: start on the game screen of level N
+    std::optional<std::string> lang;  // --lang CODE: the language instead of the system's
+    std::string dataDir;  // --data-dir DIR: where saved progress lives
+    std::optional<std::filesystem::path> script;  // --script FILE: play a scenario script
     std::optional<std::filesystem::path> screenshot;  // --screenshot FILE: PNG after the script or at exit
-    std::optional<std::filesystem::path> record;      // --record FILE: write the session as a script
-    std::optional<std::pair<int, int>> windowed;      // --windowed WxH: window size in points
-    int safeTop = 0;                   // --safe-top PX: simulated top inset in screen pixels
-    bool testPanel = false;            // --test-panel: the map shows the level test panel
-    bool help = false;                 // --help
+    std::optional<std::filesystem::path> record;  // --record FILE: write the session as a script
+    std::optional<std::pair<int, int>> windowed;  // --windowed WxH: window size in points
+    int safeTop = 0;  // --safe-top PX: simulated top inset in screen pixels
+    bool testPanel = false;  // --test-panel: the map shows the level test panel
+    bool help = false;  // --help
 };
 
 // Reads the arguments after the program name. Returns none and sets `error` to a sentence naming

@@ -40,7 +40,8 @@ namespace {
 constexpr int kBadUsage = 2;
 
 int UsageError(const std::string& message) {
-    std::cerr << "quillmoor: " << message << "\n" << "Try 'quillmoor --help'.\n";
+    std::cerr << "quillmoor: " << message << "\n"
+              << "Try 'quillmoor --help'.\n";
     return kBadUsage;
 }
 
@@ -49,7 +50,8 @@ std::vector<std::string> PreferredLocales() {
     std::vector<std::string> codes;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         for (SDL_Locale* l = locales; l->language != nullptr; ++l)
-            codes.push_back(l->country != nullptr ? std::string(l->language) + "_" + l->country : std::string(l->language));
+            codes.push_back(l->country != nullptr ? std::string(l->language) + "_" + l->country
+                                                  : std::string(l->language));
         SDL_free(locales);
     }
     return codes;
@@ -59,8 +61,10 @@ std::vector<std::string> PreferredLocales() {
 // it (so that a run with its own folder shares nothing), else the user's cache folder.
 std::filesystem::path PictureCacheDir(const std::string& dataDirFlag, const std::filesystem::path& dataDir) {
     if (!dataDirFlag.empty()) return dataDir / "cache" / "pictures";
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "quillmoor" / "pictures";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return std::filesystem::path(home) / ".cache" / "quillmoor" / "pictures";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "quillmoor" / "pictures";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        return std::filesystem::path(home) / ".cache" / "quillmoor" / "pictures";
     return dataDir / "cache" / "pictures";
 }
 
@@ -120,8 +124,8 @@ int main(int argc, char** argv) {
     Resources resources(Resources::FindAssetsRoot());
     runtime.resources = &resources;
     if (flags.level && !script && !resources.LoadText(Parcer::ResourceName(*flags.level)))
-        return UsageError("--level: there is no level " + std::to_string(*flags.level) + " (" + Parcer::ResourceName(*flags.level) +
-                          " under " + resources.Root().string() + ")");
+        return UsageError("--level: there is no level " + std::to_string(*flags.level) + " (" +
+                          Parcer::ResourceName(*flags.level) + " under " + resources.Root().string() + ")");
     const std::filesystem::path dataDir = DataFolder::DefaultDataDir(flags.dataDir);
     SqlitePreferenceStore prefs(SqlitePreferenceStore::FileIn(dataDir));
     runtime.prefs = &prefs;
@@ -203,7 +207,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<Quillmoor::Scenario::SessionRecorder> recorder;
         if (flags.record)
             recorder = Quillmoor::Scenario::SessionRecorder::Attach(
-                world, Quillmoor::Scenario::SessionRecorder::StartOf(seed, prefs, flags.level, flags.level ? "" : "Splash"),
+                world,
+                Quillmoor::Scenario::SessionRecorder::StartOf(seed, prefs, flags.level, flags.level ? "" : "Splash"),
                 *flags.record, 0.025);
         if (flags.level)
             StartLevel(world, *flags.level);

@@ -79,11 +79,13 @@ void BM_SettleLoopFrame(benchmark::State& state) {
         GameController::instance->currentMove = 0;
         const long long before = game.host.world().frameCount();
         // Exchange two neighbours back and forth: a move, its animation and the loop's checks.
-        game.Run({nlohmann::json{{"swipe", {3, 4, flip++ % 2 == 0 ? "right" : "left"}}}, nlohmann::json{{"still", true}}});
+        game.Run(
+            {nlohmann::json{{"swipe", {3, 4, flip++ % 2 == 0 ? "right" : "left"}}}, nlohmann::json{{"still", true}}});
         frames += game.host.world().frameCount() - before;
     }
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SettleLoopFrame)->Unit(benchmark::kMicrosecond);
 

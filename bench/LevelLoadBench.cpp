@@ -71,7 +71,8 @@ void BareRead(benchmark::State& state) {
     for (auto _ : state) {
         bytes = 0;
         for (int n = 1; n <= Parcer::CountLevels; ++n) {
-            std::ifstream in(root / "Levels" / ("Level_" + std::to_string(n) + ".json"), std::ios::binary | std::ios::ate);
+            std::ifstream in(root / "Levels" / ("Level_" + std::to_string(n) + ".json"),
+                             std::ios::binary | std::ios::ate);
             std::string text(static_cast<std::size_t>(in.tellg()), '\0');
             in.seekg(0);
             in.read(text.data(), static_cast<std::streamsize>(text.size()));

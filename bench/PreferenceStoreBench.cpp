@@ -49,9 +49,9 @@ void BareSqliteUpsert(benchmark::State& state) {
                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                       -1, &upsert, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
+        &upsert, nullptr);
     int i = 0;
     for (auto _ : state) {
         sqlite3_bind_text(upsert, 1, "maxOpenLevel", -1, SQLITE_STATIC);
@@ -84,12 +84,12 @@ void OpenAndReadEveryKey(benchmark::State& state) {
         progress.SetLastRateUs("638400000000000000");
         progress.SetLastTimeVideo("638400000000000000");
         using Setter = void (LoadSaveManager::*)(int);
-        for (Setter set : {&LoadSaveManager::SetIsEndless, &LoadSaveManager::SetEndlessLevel,
-                          &LoadSaveManager::SetNumberEndlessLevel, &LoadSaveManager::SetCompletedLevelsEndlessMode,
-                          &LoadSaveManager::SetStartLevelEndlessMode, &LoadSaveManager::SetIdMapEndlessMode,
-                          &LoadSaveManager::SetIsSounds, &LoadSaveManager::SetIsRateUs, &LoadSaveManager::SetCurrentVideos,
-                          &LoadSaveManager::SetCountRestart, &LoadSaveManager::SetCountLose,
-                          &LoadSaveManager::SetIsTutorialHint}) {
+        for (Setter set :
+             {&LoadSaveManager::SetIsEndless, &LoadSaveManager::SetEndlessLevel,
+              &LoadSaveManager::SetNumberEndlessLevel, &LoadSaveManager::SetCompletedLevelsEndlessMode,
+              &LoadSaveManager::SetStartLevelEndlessMode, &LoadSaveManager::SetIdMapEndlessMode,
+              &LoadSaveManager::SetIsSounds, &LoadSaveManager::SetIsRateUs, &LoadSaveManager::SetCurrentVideos,
+              &LoadSaveManager::SetCountRestart, &LoadSaveManager::SetCountLose, &LoadSaveManager::SetIsTutorialHint}) {
             (progress.*set)(1);
         }
     }

@@ -95,10 +95,12 @@ int main(int argc, char** argv) {
         peak = std::max(peak, last);
     }
     const long cacheGrowth = static_cast<long>((host.drawer()->textures().bytes() - firstCache) / 1024);
-    std::printf("level loads (%s): %d, rss after the first %ld KiB, after the last %ld KiB (%+.1f%%), peak %ld KiB; "
-                "picture cache grew %ld KiB, the rest %+.1f%%; renderer %s\n",
-                walk ? "levels 1 to N" : "level 1 each time", loads, first, last, 100.0 * static_cast<double>(last - first) / static_cast<double>(first), peak,
-                cacheGrowth, 100.0 * static_cast<double>(last - first - cacheGrowth) / static_cast<double>(first),
-                host.rendererName().c_str());
+    std::printf(
+        "level loads (%s): %d, rss after the first %ld KiB, after the last %ld KiB (%+.1f%%), peak %ld KiB; "
+        "picture cache grew %ld KiB, the rest %+.1f%%; renderer %s\n",
+        walk ? "levels 1 to N" : "level 1 each time", loads, first, last,
+        100.0 * static_cast<double>(last - first) / static_cast<double>(first), peak, cacheGrowth,
+        100.0 * static_cast<double>(last - first - cacheGrowth) / static_cast<double>(first),
+        host.rendererName().c_str());
     return 0;
 }

@@ -22,14 +22,14 @@ int main() {
     // As the game: the software renderer unless SDL_RENDER_DRIVER asks for another.
     const char* forced = SDL_getenv("SDL_RENDER_DRIVER");
     const Uint32 kind = forced != nullptr && *forced != '\0' ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, kind | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Renderer* renderer =
+        window != nullptr ? SDL_CreateRenderer(window, -1, kind | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (renderer == nullptr) {
         std::fprintf(stderr, "minimal: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
-    }
+    while (SDL_PollEvent(&e) != 0) {}
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);

@@ -43,7 +43,8 @@ void Animator::SetTrigger(std::string_view name) {
     if (!controller_) return;
     const int t = controller_->FindTrigger(name);
     if (t < 0) {
-        Log::Warning("animator on " + gameObject().name() + ": " + controller_->name + " has no trigger " + std::string(name));
+        Log::Warning("animator on " + gameObject().name() + ": " + controller_->name + " has no trigger " +
+                     std::string(name));
         return;
     }
     triggers_[static_cast<std::size_t>(t)] = true;
@@ -64,7 +65,8 @@ void Animator::SetBool(std::string_view name, bool value) {
     if (!controller_) return;
     const int b = controller_->FindBool(name);
     if (b < 0) {
-        Log::Warning("animator on " + gameObject().name() + ": " + controller_->name + " has no bool " + std::string(name));
+        Log::Warning("animator on " + gameObject().name() + ": " + controller_->name + " has no bool " +
+                     std::string(name));
         return;
     }
     bools_[static_cast<std::size_t>(b)] = value;
@@ -83,7 +85,8 @@ void Animator::Play(std::string_view state) {
     }
     const int s = controller_->FindState(state);
     if (s < 0) {
-        Log::Error("animator on " + gameObject().name() + ": " + controller_->name + " has no state " + std::string(state));
+        Log::Error("animator on " + gameObject().name() + ": " + controller_->name + " has no state " +
+                   std::string(state));
         return;
     }
     Enter(s);
@@ -122,7 +125,8 @@ void Animator::ApplyPose() {
 }
 
 bool Animator::FireEvents() {
-    if (const auto& events = controller_->ClipOf(state_).events; nextEvent_ >= events.size() || events[nextEvent_].time > time_)
+    if (const auto& events = controller_->ClipOf(state_).events;
+        nextEvent_ >= events.size() || events[nextEvent_].time > time_)
         return true;
     const unsigned generation = generation_;
     const auto keep = controller_;  // an event may clear the controller while we walk its clip
@@ -131,7 +135,8 @@ bool Animator::FireEvents() {
         // Counted before the call, so an event that re-enters the animator is not sent twice.
         const AnimationEvent& e = events[nextEvent_++];
         if (!gameObject().SendMessage(e.method))
-            Log::Warning("animation event " + e.method + " of " + keep->name + " on " + gameObject().name() + ": no receiver");
+            Log::Warning("animation event " + e.method + " of " + keep->name + " on " + gameObject().name() +
+                         ": no receiver");
         if (generation_ != generation || !isActiveAndEnabled()) return false;
     }
     return true;

@@ -55,7 +55,7 @@ private:
     int state_ = -1;
     float time_ = 0;
     std::size_t nextEvent_ = 0;  // events of this pass before this index have been sent
-    bool ended_ = false;    // a pass of a non-looping state ended with nowhere to go
+    bool ended_ = false;  // a pass of a non-looping state ended with nowhere to go
     unsigned generation_ = 0;  // changes whenever the state is entered or the controller changes
     std::vector<bool> triggers_;
     std::vector<bool> bools_;

@@ -40,7 +40,9 @@ Value Sample(const std::vector<Key>& keys, float t, Value fallback, Value (*mix)
     return span > 0 ? mix(a.value, b.value, (t - a.time) / span) : b.value;
 }
 
-Vec3 MixVec3(const Vec3& a, const Vec3& b, float u) { return {Lerp(a.x, b.x, u), Lerp(a.y, b.y, u), Lerp(a.z, b.z, u)}; }
+Vec3 MixVec3(const Vec3& a, const Vec3& b, float u) {
+    return {Lerp(a.x, b.x, u), Lerp(a.y, b.y, u), Lerp(a.z, b.z, u)};
+}
 float MixFloat(const float& a, const float& b, float u) { return Lerp(a, b, u); }
 
 const std::string kNoFrame;
@@ -58,7 +60,8 @@ const std::string& AnimationClip::FrameAt(float t) const {
 }
 
 bool AnimationClip::EndsWith(std::string_view method) const {
-    return std::any_of(events.begin(), events.end(), [&](const AnimationEvent& e) { return e.method == method && e.time >= length; });
+    return std::any_of(events.begin(), events.end(),
+                       [&](const AnimationEvent& e) { return e.method == method && e.time >= length; });
 }
 
 int AnimatorController::FindState(std::string_view state) const {
@@ -136,7 +139,9 @@ std::vector<Vec3Key> Vec3Track(const Json& track, const std::string& place, floa
         const Json& k = track[i];
         const std::string kp = At(place, i);
         if (!k.is_array() || k.size() < 3 || k.size() > 4) Fail(kp, "expected [time, x, y] or [time, x, y, z]");
-        keys.push_back({Time(k[0], At(kp, 0)), {Number(k[1], At(kp, 1)), Number(k[2], At(kp, 2)), k.size() == 4 ? Number(k[3], At(kp, 3)) : z}});
+        keys.push_back(
+            {Time(k[0], At(kp, 0)),
+             {Number(k[1], At(kp, 1)), Number(k[2], At(kp, 2)), k.size() == 4 ? Number(k[3], At(kp, 3)) : z}});
     }
     return keys;
 }
@@ -191,8 +196,8 @@ AnimationClip ReadClip(const std::string& name, const Json& j, const std::string
     CheckOrder(clip.alpha, place + ".alpha");
     CheckOrder(clip.frames, place + ".frames");
     CheckOrder(clip.events, place + ".events");
-    const float last = std::max({LastTime(clip.position), LastTime(clip.scale), LastTime(clip.alpha), LastTime(clip.frames),
-                                 LastTime(clip.events)});
+    const float last = std::max({LastTime(clip.position), LastTime(clip.scale), LastTime(clip.alpha),
+                                 LastTime(clip.frames), LastTime(clip.events)});
     if (j.contains("length")) {
         clip.length = Time(j["length"], place + ".length");
         if (last > clip.length) Fail(place + ".length", "a key or event lies after the end");
@@ -245,13 +250,15 @@ std::shared_ptr<AnimatorController> Read(const Json& root, std::string_view reso
         AnimatorState& s = c->states[static_cast<std::size_t>(c->FindState(it.key()))];
         if (!j.contains("clip")) Fail(place, "missing \"clip\"");
         const std::string clip = Text(j["clip"], place + ".clip");
-        const auto found = std::find_if(c->clips.begin(), c->clips.end(), [&](const AnimationClip& k) { return k.name == clip; });
+        const auto found =
+            std::find_if(c->clips.begin(), c->clips.end(), [&](const AnimationClip& k) { return k.name == clip; });
         if (found == c->clips.end()) Fail(place + ".clip", "unknown clip " + Quoted(clip));
         s.clip = static_cast<int>(found - c->clips.begin());
         if (j.contains("loop")) s.loop = Flag(j["loop"], place + ".loop");
         if (j.contains("ignoreAnyState")) s.ignoreAnyState = Flag(j["ignoreAnyState"], place + ".ignoreAnyState");
         // A loop of no length would pass its end forever within one frame.
-        if (s.loop && c->clips[static_cast<std::size_t>(s.clip)].length <= 0) Fail(place + ".loop", "the clip " + Quoted(clip) + " has no length to loop");
+        if (s.loop && c->clips[static_cast<std::size_t>(s.clip)].length <= 0)
+            Fail(place + ".loop", "the clip " + Quoted(clip) + " has no length to loop");
     }
 
     if (!root.contains("default")) Fail("default", "missing the default state");
@@ -302,13 +309,15 @@ std::shared_ptr<AnimatorController> Read(const Json& root, std::string_view reso
 
 std::string ParseMessage(const std::string& what) {
     // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
-    if (auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) return what.substr(end + 2);
+    if (auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+        return what.substr(end + 2);
     return what;
 }
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view resourceName, std::string* error) {
+std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_view json, std::string_view resourceName,
+                                                                  std::string* error) {
     const std::string prefix = std::string(resourceName) + ": ";
     try {
         const Json root = Json::parse(json);

@@ -40,9 +40,9 @@ struct AnimationClip {
     std::string name;
     float length = 0;  // seconds; the end of a pass
     std::vector<Vec3Key> position;  // local position
-    std::vector<Vec3Key> scale;     // local scale
-    std::vector<FloatKey> alpha;    // SpriteRenderer colour alpha
-    std::vector<FrameKey> frames;   // SpriteRenderer sprite resource
+    std::vector<Vec3Key> scale;  // local scale
+    std::vector<FloatKey> alpha;  // SpriteRenderer colour alpha
+    std::vector<FrameKey> frames;  // SpriteRenderer sprite resource
     std::vector<AnimationEvent> events;  // sorted by time
 
     Vec3 PositionAt(float t) const;
@@ -56,8 +56,8 @@ struct AnimationClip {
 
 struct AnimatorState {
     std::string name;
-    int clip = -1;       // index into clips
-    bool loop = false;   // a pass that ends starts again (unless an exit transition leaves)
+    int clip = -1;  // index into clips
+    bool loop = false;  // a pass that ends starts again (unless an exit transition leaves)
     bool ignoreAnyState = false;  // transitions from "any" do not leave this state
 };
 
@@ -67,9 +67,9 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    int from = -1;       // state index, or -1 for any state
+    int from = -1;  // state index, or -1 for any state
     int to = -1;
-    int trigger = -1;    // index into triggers, or -1
+    int trigger = -1;  // index into triggers, or -1
     bool exitTime = false;  // taken when the clip's pass ends
     std::vector<AnimatorCondition> conditions;
 };
@@ -89,10 +89,12 @@ public:
     std::vector<AnimationClip> clips;
     int defaultState = 0;
 
-    int FindState(std::string_view state) const;    // -1 when none
+    int FindState(std::string_view state) const;  // -1 when none
     int FindTrigger(std::string_view trigger) const;
     int FindBool(std::string_view parameter) const;
-    const AnimationClip& ClipOf(int state) const { return clips[static_cast<std::size_t>(states[static_cast<std::size_t>(state)].clip)]; }
+    const AnimationClip& ClipOf(int state) const {
+        return clips[static_cast<std::size_t>(states[static_cast<std::size_t>(state)].clip)];
+    }
 };
 
 // Reads a controller from JSON text; none and `error` set ("<resource>: <place>: <reason>")

@@ -31,7 +31,8 @@ std::optional<WavInfo> Fail(std::string* error, std::string reason) {
 std::optional<WavInfo> WavInfo::Parse(std::string_view b, std::string* error) { return Parse(b, b.size(), error); }
 
 std::optional<WavInfo> WavInfo::Parse(std::string_view b, std::uint64_t fileSize, std::string* error) {
-    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return Fail(error, "not a RIFF WAVE file");
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
+        return Fail(error, "not a RIFF WAVE file");
     WavInfo info;
     bool haveFormat = false;
     int blockAlign = 0;

@@ -42,7 +42,8 @@ void Component::StopAllCoroutines() { world().routines().StopAll(*this); }
 
 void Component::Invoke(std::string_view method, float delaySeconds) {
     World& w = world();
-    w.invokes().Schedule(*this, std::string(method), w.nowMicros() + ToMicros(std::max(0.f, delaySeconds)), 0, w.frameCount());
+    w.invokes().Schedule(*this, std::string(method), w.nowMicros() + ToMicros(std::max(0.f, delaySeconds)), 0,
+                         w.frameCount());
 }
 
 void Component::InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
@@ -53,7 +54,9 @@ void Component::InvokeRepeating(std::string_view method, float delaySeconds, flo
 
 void Component::CancelInvoke() { world().invokes().Cancel(*this); }
 void Component::CancelInvoke(std::string_view method) { world().invokes().Cancel(*this, method); }
-bool Component::IsInvoking(std::string_view method) const { return gameObject_->world().invokes().IsPending(*this, method); }
+bool Component::IsInvoking(std::string_view method) const {
+    return gameObject_->world().invokes().IsPending(*this, method);
+}
 
 void Component::DefineMethod(std::string name, std::function<void()> method) {
     for (auto& [n, m] : methods_)

@@ -16,9 +16,34 @@ struct PointerEvent {
 
 // Keys the game cares about; backends map their own codes onto these.
 enum class Key {
-    Unknown, Escape, Back, Enter, Space, Left, Right, Up, Down, PageUp, PageDown, Home, End,
-    Tab, Backspace, F11, Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Minus, Count
+    Unknown,
+    Escape,
+    Back,
+    Enter,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Tab,
+    Backspace,
+    F11,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Minus,
+    Count
 };
 
 struct KeyEvent {
@@ -30,7 +55,7 @@ struct PointerEventData {
     int pointerId = 0;
     Vec2 position;
     Vec2 pressPosition;
-    Vec2 delta;         // movement since the previous event of this pointer
+    Vec2 delta;  // movement since the previous event of this pointer
     bool dragging = false;  // moved beyond the click threshold since the press
 };
 

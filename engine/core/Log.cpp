@@ -8,9 +8,12 @@ namespace Engine {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -21,8 +24,8 @@ void WriteCurrent(LogLevel level, std::string_view text) {
         rt->log->Write(level, text);
         return;
     }
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
-                 LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+                 static_cast<int>(text.size()), text.data());
 }
 }  // namespace
 
@@ -38,8 +41,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         for (auto& [id, sink] : sinks_) sinks.push_back(sink);
     }
     if (echo_ && level >= minEcho_) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
-                     LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+                     static_cast<int>(text.size()), text.data());
     }
     for (auto& sink : sinks) sink(level, text);
 }

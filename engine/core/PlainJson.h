@@ -78,7 +78,8 @@ PlainJsonResult ScanPlainJson(std::string_view text, Handler& handler) {
             case 'n':
                 if (!literal("null")) return Step::Unsupported;
                 return handler.null() ? Step::Done : Step::Stopped;
-            default: break;
+            default:
+                break;
         }
         const bool negative = *p == '-';
         if (negative) ++p;

@@ -45,7 +45,9 @@ int Random::Range(int min, int maxExclusive) {
     // Rejection keeps the draw unbiased.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do { r = Next(); } while (r >= limit);
+    do {
+        r = Next();
+    } while (r >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 

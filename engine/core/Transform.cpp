@@ -16,7 +16,7 @@ void Transform::SetParent(Transform* parent) {
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
     World& world = gameObject_->world();
-    Scene* scene = parent_ != nullptr             ? parent_->gameObject().scene()
+    Scene* scene = parent_ != nullptr         ? parent_->gameObject().scene()
                    : gameObject_->persistent_ ? &world.persistentScene()
                                               : &world.activeScene();
     gameObject_->SetSceneRecursive(scene);

@@ -25,7 +25,8 @@
 namespace Engine {
 
 World::World()
-    : active_(std::make_unique<Scene>("", -1, false)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
+    : active_(std::make_unique<Scene>("", -1, false)),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1, true)) {}
 
 World::~World() {
     // Tear down without lifecycle calls into game code that may already be gone.
@@ -223,7 +224,9 @@ GameObject* World::FindObject(std::string_view name, bool includeInactive) const
 
 // ---------------------------------------------------------------- templates
 
-void World::RegisterTemplate(std::string name, TemplateFactory factory) { templates_[std::move(name)] = std::move(factory); }
+void World::RegisterTemplate(std::string name, TemplateFactory factory) {
+    templates_[std::move(name)] = std::move(factory);
+}
 
 bool World::HasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
@@ -275,7 +278,8 @@ void World::DoLoadScene(const std::string& name) {
     // Everything outside the persistent scene goes, with its lifecycle calls.
     std::vector<Ref<GameObject>> doomed;
     for (auto& o : objects_)
-        if (o->scene_ != persistent_.get() && o->transform().parent() == nullptr) doomed.push_back(Ref<GameObject>(o.get()));
+        if (o->scene_ != persistent_.get() && o->transform().parent() == nullptr)
+            doomed.push_back(Ref<GameObject>(o.get()));
     for (auto& ref : doomed)
         if (GameObject* g = ref.Get()) DestroyNow(*g);
     ProcessDestroys();
@@ -314,7 +318,8 @@ namespace {
 // The nearest object, from `start` up through its parents, with a handler of kind H.
 template <class H>
 H* HandlerFor(GameObject* start) {
-    for (GameObject* g = start; g != nullptr; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+    for (GameObject* g = start; g != nullptr;
+         g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
         for (auto& c : g->components())
             if (auto* h = dynamic_cast<H*>(c.get()); h != nullptr && c->isActiveAndEnabled()) return h;
     }
@@ -438,14 +443,14 @@ void World::Step(Micros dt) {
     ++frame_;
     tweens_.SetFrame(frame_);
 
-    ProcessInput();                                  // 1
+    ProcessInput();  // 1
     for (auto& hook : std::vector(beforeUpdate)) hook();
-    UpdateComponents();                              // 2
-    routines_.Step(now_, frame_);                    // 3
+    UpdateComponents();  // 2
+    routines_.Step(now_, frame_);  // 3
     invokes_.Step(now_, frame_);
     tweens_.Step(delta_, frame_);
     if (renderer_ != nullptr) renderer_->Render(*this);  // 4
-    routines_.StepEndOfFrame(now_, frame_);          // 5
+    routines_.StepEndOfFrame(now_, frame_);  // 5
     ProcessDestroys();
     for (auto& pending : pendingAsync_) {
         if (pending.framesDone < pending.framesNeeded) ++pending.framesDone;

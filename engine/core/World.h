@@ -176,7 +176,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
-    std::vector<Component*> unstarted_;       // awoken, Start not yet run
+    std::vector<Component*> unstarted_;  // awoken, Start not yet run
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Component>> graveComponents_;  // destroyed, freed at the next compaction

@@ -17,22 +17,36 @@ void Fail(std::string_view owner, std::string_view member, std::string_view sign
 
 const char* ResultName(char expected) {
     switch (expected) {
-        case 'V': return "void";
-        case 'Z': return "boolean";
-        case 'I': return "int";
-        case 'J': return "long";
-        case 'S': return "java.lang.String";
-        case 'O': return "an object type other than String";
-        default: return "any";
+        case 'V':
+            return "void";
+        case 'Z':
+            return "boolean";
+        case 'I':
+            return "int";
+        case 'J':
+            return "long";
+        case 'S':
+            return "java.lang.String";
+        case 'O':
+            return "an object type other than String";
+        default:
+            return "any";
     }
 }
 
 bool ResultMatches(char expected, const JniType& type) {
     switch (expected) {
-        case 'V': case 'Z': case 'I': case 'J': return type.code == expected;
-        case 'S': return type.IsString();
-        case 'O': return type.IsReference() && !type.IsString();
-        default: return true;
+        case 'V':
+        case 'Z':
+        case 'I':
+        case 'J':
+            return type.code == expected;
+        case 'S':
+            return type.IsString();
+        case 'O':
+            return type.IsReference() && !type.IsString();
+        default:
+            return true;
     }
 }
 
@@ -46,10 +60,14 @@ const std::string& OwnerName(const JavaClass& cls) { return cls ? cls.Name() : k
 template <class T>
 std::optional<T> As(const std::optional<JavaValue>& v, JavaValue::Kind kind) {
     if (!v || v->GetKind() != kind) return std::nullopt;
-    if constexpr (std::is_same_v<T, bool>) return v->AsBool();
-    else if constexpr (std::is_same_v<T, std::int32_t>) return v->AsInt();
-    else if constexpr (std::is_same_v<T, std::int64_t>) return v->AsLong();
-    else return v->AsString();
+    if constexpr (std::is_same_v<T, bool>)
+        return v->AsBool();
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return v->AsInt();
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return v->AsLong();
+    else
+        return v->AsString();
 }
 
 JavaObject AsObject(const std::optional<JavaValue>& v) {
@@ -108,8 +126,7 @@ std::optional<JniSignature> AndroidBridge::Check(std::string_view owner, std::st
     }
     char expected = expectedResult ? *expectedResult : 'A';
     if (!ResultMatches(expected, sig->result)) {
-        Fail(owner, member, signature,
-             "result type " + sig->result.descriptor + " read as " + ResultName(expected));
+        Fail(owner, member, signature, "result type " + sig->result.descriptor + " read as " + ResultName(expected));
         return std::nullopt;
     }
     return sig;
@@ -120,8 +137,7 @@ JavaClass AndroidBridge::FindClass(std::string_view name) {
     for (char& c : dotted)
         if (c == '/') c = '.';
     if (dotted.empty() || dotted.find_first_of(std::string_view(" ;()[\t\n\0", 8)) != std::string::npos ||
-        dotted.front() == '.' ||
-        dotted.back() == '.' || dotted.find("..") != std::string::npos) {
+        dotted.front() == '.' || dotted.back() == '.' || dotted.find("..") != std::string::npos) {
         Log::Error("Android bridge: class name \"" + std::string(name) + "\" is not a Java class name");
         return {};
     }

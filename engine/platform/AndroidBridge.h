@@ -54,8 +54,8 @@ public:
                         const JavaArgs& args = {});
     std::optional<bool> CallStaticBool(const JavaClass& cls, std::string_view method, std::string_view signature,
                                        const JavaArgs& args = {});
-    std::optional<std::int32_t> CallStaticInt(const JavaClass& cls, std::string_view method,
-                                              std::string_view signature, const JavaArgs& args = {});
+    std::optional<std::int32_t> CallStaticInt(const JavaClass& cls, std::string_view method, std::string_view signature,
+                                              const JavaArgs& args = {});
     std::optional<std::int64_t> CallStaticLong(const JavaClass& cls, std::string_view method,
                                                std::string_view signature, const JavaArgs& args = {});
     std::optional<std::string> CallStaticString(const JavaClass& cls, std::string_view method,
@@ -70,12 +70,12 @@ public:
                   const JavaArgs& args = {});
     std::optional<bool> CallBool(const JavaObject& target, std::string_view method, std::string_view signature,
                                  const JavaArgs& args = {});
-    std::optional<std::int32_t> CallInt(const JavaObject& target, std::string_view method,
-                                        std::string_view signature, const JavaArgs& args = {});
-    std::optional<std::int64_t> CallLong(const JavaObject& target, std::string_view method,
-                                         std::string_view signature, const JavaArgs& args = {});
-    std::optional<std::string> CallString(const JavaObject& target, std::string_view method,
-                                          std::string_view signature, const JavaArgs& args = {});
+    std::optional<std::int32_t> CallInt(const JavaObject& target, std::string_view method, std::string_view signature,
+                                        const JavaArgs& args = {});
+    std::optional<std::int64_t> CallLong(const JavaObject& target, std::string_view method, std::string_view signature,
+                                         const JavaArgs& args = {});
+    std::optional<std::string> CallString(const JavaObject& target, std::string_view method, std::string_view signature,
+                                          const JavaArgs& args = {});
     JavaObject CallObject(const JavaObject& target, std::string_view method, std::string_view signature,
                           const JavaArgs& args = {});
 
@@ -100,8 +100,8 @@ private:
                                       const JavaArgs& args, const char* expectedResult);
     std::optional<JavaValue> CallStaticChecked(const JavaClass& cls, std::string_view method,
                                                std::string_view signature, const JavaArgs& args, const char* expected);
-    std::optional<JavaValue> CallChecked(const JavaObject& target, std::string_view method,
-                                         std::string_view signature, const JavaArgs& args, const char* expected);
+    std::optional<JavaValue> CallChecked(const JavaObject& target, std::string_view method, std::string_view signature,
+                                         const JavaArgs& args, const char* expected);
 };
 
 }  // namespace Engine

@@ -38,12 +38,18 @@ const JavaObject& JavaValue::AsObject() const {
 
 const char* JavaValue::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return "boolean";
-        case Kind::Int: return "int";
-        case Kind::Long: return "long";
-        case Kind::String: return "string";
-        case Kind::Object: return "object";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "boolean";
+        case Kind::Int:
+            return "int";
+        case Kind::Long:
+            return "long";
+        case Kind::String:
+            return "string";
+        case Kind::Object:
+            return "object";
     }
     return "?";
 }
@@ -52,11 +58,21 @@ std::string QuoteJavaText(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -73,12 +89,18 @@ std::string QuoteJavaText(const std::string& text) {
 
 std::string JavaValue::ToText() const {
     switch (GetKind()) {
-        case Kind::Null: return "null";
-        case Kind::Bool: return AsBool() ? "true" : "false";
-        case Kind::Int: return std::to_string(AsInt());
-        case Kind::Long: return std::to_string(AsLong()) + "L";
-        case Kind::String: return QuoteJavaText(AsString());
-        case Kind::Object: return AsObject().Label();
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return AsBool() ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(AsInt());
+        case Kind::Long:
+            return std::to_string(AsLong()) + "L";
+        case Kind::String:
+            return QuoteJavaText(AsString());
+        case Kind::Object:
+            return AsObject().Label();
     }
     return "?";
 }

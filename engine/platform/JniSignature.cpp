@@ -17,7 +17,14 @@ std::optional<JniType> ReadType(std::string_view text, std::size_t& pos, bool al
     const bool isArray = pos > start;
     char c = text[pos];
     switch (c) {
-        case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
+        case 'Z':
+        case 'B':
+        case 'C':
+        case 'S':
+        case 'I':
+        case 'J':
+        case 'F':
+        case 'D':
             ++pos;
             break;
         case 'V':
@@ -36,7 +43,8 @@ std::optional<JniType> ReadType(std::string_view text, std::size_t& pos, bool al
             pos = end + 1;
             break;
         }
-        default: return fail(std::string("unknown type '") + c + "'");
+        default:
+            return fail(std::string("unknown type '") + c + "'");
     }
     JniType type;
     type.code = isArray ? '[' : c;
@@ -59,9 +67,7 @@ std::string JniType::InternalName() const {
     return descriptor;
 }
 
-bool JniType::IsSupported() const {
-    return code == 'Z' || code == 'I' || code == 'J' || code == 'V' || IsReference();
-}
+bool JniType::IsSupported() const { return code == 'Z' || code == 'I' || code == 'J' || code == 'V' || IsReference(); }
 
 std::optional<JniSignature> JniSignature::ParseMethod(std::string_view text, std::string* error) {
     if (text.empty() || text[0] != '(') {
@@ -104,11 +110,15 @@ std::optional<JniType> JniSignature::ParseField(std::string_view text, std::stri
 
 bool JavaValueFits(const JavaValue& value, const JniType& type) {
     switch (value.GetKind()) {
-        case JavaValue::Kind::Bool: return type.code == 'Z';
-        case JavaValue::Kind::Int: return type.code == 'I';
-        case JavaValue::Kind::Long: return type.code == 'J';
+        case JavaValue::Kind::Bool:
+            return type.code == 'Z';
+        case JavaValue::Kind::Int:
+            return type.code == 'I';
+        case JavaValue::Kind::Long:
+            return type.code == 'J';
         case JavaValue::Kind::Null:
-        case JavaValue::Kind::Object: return type.IsReference();
+        case JavaValue::Kind::Object:
+            return type.IsReference();
         case JavaValue::Kind::String:
             return type.descriptor == "Ljava/lang/String;" || type.descriptor == "Ljava/lang/CharSequence;" ||
                    type.descriptor == "Ljava/lang/Object;" || type.descriptor == "Ljava/io/Serializable;" ||

@@ -37,7 +37,8 @@ void LocalClock::SetNow(NowFunction now) { NowOverride() = std::move(now); }
 
 std::int64_t LocalClock::LocalTicks(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<duration<std::int64_t, std::ratio<1, TicksPerSecond>>>(time.time_since_epoch());
+    const auto sinceEpoch =
+        duration_cast<duration<std::int64_t, std::ratio<1, TicksPerSecond>>>(time.time_since_epoch());
     const std::time_t seconds = system_clock::to_time_t(time);
     std::tm local{};
     localtime_r(&seconds, &local);

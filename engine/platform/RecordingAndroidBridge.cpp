@@ -18,11 +18,16 @@ std::string Key(const std::string& className, const std::string& member) { retur
 
 const char* KindText(AndroidCall::Kind kind) {
     switch (kind) {
-        case AndroidCall::Kind::FindClass: return "findClass";
-        case AndroidCall::Kind::New: return "new";
-        case AndroidCall::Kind::GetStatic: return "getStatic";
-        case AndroidCall::Kind::CallStatic: return "callStatic";
-        case AndroidCall::Kind::Call: return "call";
+        case AndroidCall::Kind::FindClass:
+            return "findClass";
+        case AndroidCall::Kind::New:
+            return "new";
+        case AndroidCall::Kind::GetStatic:
+            return "getStatic";
+        case AndroidCall::Kind::CallStatic:
+            return "callStatic";
+        case AndroidCall::Kind::Call:
+            return "call";
     }
     return "?";
 }
@@ -40,11 +45,19 @@ std::string AndroidCall::ToText() const {
     std::string text = KindText(kind);
     text += ' ';
     switch (kind) {
-        case Kind::FindClass: return text + className;
-        case Kind::GetStatic: return text + className + "." + member + " " + signature;
-        case Kind::New: text += className; break;
-        case Kind::CallStatic: text += className + "." + member; break;
-        case Kind::Call: text += target + "." + member; break;
+        case Kind::FindClass:
+            return text + className;
+        case Kind::GetStatic:
+            return text + className + "." + member + " " + signature;
+        case Kind::New:
+            text += className;
+            break;
+        case Kind::CallStatic:
+            text += className + "." + member;
+            break;
+        case Kind::Call:
+            text += target + "." + member;
+            break;
     }
     text += ' ';
     text += signature;
@@ -100,11 +113,16 @@ std::optional<JavaValue> RecordingAndroidBridge::Answer(const std::string& class
     }
     if (auto it = results_.find(Key(className, member)); it != results_.end()) return it->second;
     switch (resultType.code) {
-        case 'V': return JavaValue();
-        case 'Z': return JBool(false);
-        case 'I': return JInt(0);
-        case 'J': return JLong(0);
-        default: break;
+        case 'V':
+            return JavaValue();
+        case 'Z':
+            return JBool(false);
+        case 'I':
+            return JInt(0);
+        case 'J':
+            return JLong(0);
+        default:
+            break;
     }
     if (resultType.IsString()) return JString("");
     return JObject(MakeObject(resultType.ClassName()));
@@ -153,10 +171,14 @@ std::optional<JavaValue> RecordingAndroidBridge::DoGetStaticField(const JavaClas
     }
     if (auto it = fields_.find(Key(cls.Name(), name)); it != fields_.end()) return it->second;
     switch (type.code) {
-        case 'Z': return JBool(false);
-        case 'I': return JInt(0);
-        case 'J': return JLong(0);
-        default: break;
+        case 'Z':
+            return JBool(false);
+        case 'I':
+            return JInt(0);
+        case 'J':
+            return JLong(0);
+        default:
+            break;
     }
     if (type.IsString()) return JString("");
     return JObject(MakeObject(type.ClassName()));

@@ -18,8 +18,8 @@ struct AndroidCall {
 
     Kind kind = Kind::FindClass;
     std::string className;  // the class, or for instance calls the object's declared type
-    std::string target;     // the object's label, for instance calls
-    std::string member;     // method or field; "<init>" for New
+    std::string target;  // the object's label, for instance calls
+    std::string member;  // method or field; "<init>" for New
     std::string signature;  // method signature or field type
     std::vector<std::string> args;  // JavaValue::ToText of each argument
 
@@ -57,8 +57,8 @@ protected:
                                               const JniType& type) override;
     std::optional<JavaValue> DoCallStatic(const JavaClass& cls, const std::string& method,
                                           const JniSignature& signature, const JavaArgs& args) override;
-    std::optional<JavaValue> DoCall(const JavaObject& target, const std::string& method,
-                                    const JniSignature& signature, const JavaArgs& args) override;
+    std::optional<JavaValue> DoCall(const JavaObject& target, const std::string& method, const JniSignature& signature,
+                                    const JavaArgs& args) override;
 
 private:
     void Record(AndroidCall call);

@@ -125,9 +125,12 @@ std::optional<std::string> Resources::LoadText(std::string_view name) const {
     for (const char* ext : {".json", ".txt", ""}) {
         std::string text;
         switch (ReadWhole(root_ / (base + ext), text)) {
-            case Read::Done: return text;
-            case Read::Failed: return std::nullopt;
-            case Read::NotAFile: break;
+            case Read::Done:
+                return text;
+            case Read::Failed:
+                return std::nullopt;
+            case Read::NotAFile:
+                break;
         }
     }
     return std::nullopt;

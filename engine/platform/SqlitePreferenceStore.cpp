@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+const char* const kSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 std::string ErrorOf(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -169,8 +168,10 @@ std::string SqlitePreferenceStore::OpenFile(const std::string& target) {
     };
     const Statement statements[] = {
         {&get_, "SELECT value FROM prefs WHERE key = ?1"},
-        {&setInt_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&setText_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&setInt_,
+         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&setText_,
+         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
         {&all_, "SELECT key, value FROM prefs ORDER BY key"},
@@ -203,7 +204,8 @@ int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) {
             const sqlite3_int64 value = sqlite3_column_int64(get_, 0);
             if (value >= INT_MIN && value <= INT_MAX) result = static_cast<int>(value);
         } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            Log::Error("preference store " + file_.string() + ": cannot read \"" + std::string(key) + "\": " + ErrorOf(db_));
+            Log::Error("preference store " + file_.string() + ": cannot read \"" + std::string(key) +
+                       "\": " + ErrorOf(db_));
         }
     }
     sqlite3_reset(get_);
@@ -220,7 +222,8 @@ std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_v
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
             result.assign(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(get_, 0)));
         } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            Log::Error("preference store " + file_.string() + ": cannot read \"" + std::string(key) + "\": " + ErrorOf(db_));
+            Log::Error("preference store " + file_.string() + ": cannot read \"" + std::string(key) +
+                       "\": " + ErrorOf(db_));
         }
     }
     sqlite3_reset(get_);
@@ -254,7 +257,8 @@ bool SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     if (setInt_ == nullptr) return false;
     if (!BindKey(setInt_, key) || sqlite3_bind_int(setInt_, 2, value) != SQLITE_OK) {
         sqlite3_reset(setInt_);
-        Log::Error("preference store " + file_.string() + ": cannot write \"" + std::string(key) + "\": " + ErrorOf(db_));
+        Log::Error("preference store " + file_.string() + ": cannot write \"" + std::string(key) +
+                   "\": " + ErrorOf(db_));
         return false;
     }
     return Write(setInt_, key, "write");
@@ -265,7 +269,8 @@ bool SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
     if (!BindKey(setText_, key) ||
         sqlite3_bind_text(setText_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
         sqlite3_reset(setText_);
-        Log::Error("preference store " + file_.string() + ": cannot write \"" + std::string(key) + "\": " + ErrorOf(db_));
+        Log::Error("preference store " + file_.string() + ": cannot write \"" + std::string(key) +
+                   "\": " + ErrorOf(db_));
         return false;
     }
     return Write(setText_, key, "write");
@@ -294,11 +299,13 @@ std::vector<std::pair<std::string, PreferenceValue>> SqlitePreferenceStore::All(
         std::string name(key != nullptr ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all_, 0)));
         if (sqlite3_column_type(all_, 1) == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(all_, 1);
-            if (value >= INT_MIN && value <= INT_MAX) out.emplace_back(std::move(name), PreferenceValue(static_cast<int>(value)));
+            if (value >= INT_MIN && value <= INT_MAX)
+                out.emplace_back(std::move(name), PreferenceValue(static_cast<int>(value)));
         } else if (sqlite3_column_type(all_, 1) == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_, 1));
-            out.emplace_back(std::move(name), PreferenceValue(std::string(
-                text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all_, 1)))));
+            out.emplace_back(std::move(name),
+                             PreferenceValue(std::string(text != nullptr ? text : "",
+                                                         static_cast<std::size_t>(sqlite3_column_bytes(all_, 1)))));
         }
     }
     if (rc != SQLITE_DONE) Log::Error("preference store " + file_.string() + ": cannot list keys: " + ErrorOf(db_));

@@ -38,7 +38,8 @@ void Camera::OnDisable() {
 
 Camera* Camera::main() {
     World& w = CurrentWorld();
-    if (auto* cam = dynamic_cast<Camera*>(w.mainCamera.Get()); cam != nullptr && cam->isActiveAndEnabled() && cam->isMain)
+    if (auto* cam = dynamic_cast<Camera*>(w.mainCamera.Get());
+        cam != nullptr && cam->isActiveAndEnabled() && cam->isMain)
         return cam;
     for (Camera* cam : w.FindObjectsOfType<Camera>())
         if (cam->isMain && cam->enabled()) {

@@ -25,7 +25,7 @@ struct DrawItem {
     std::string sprite;
     Color color = Color::White();
     bool flipX = false;
-    Rect worldRect;   // world units (sprites only)
+    Rect worldRect;  // world units (sprites only)
     Rect screenRect;  // pixels, lower-left origin (empty for sprites when there is no main camera)
 
     // UI only: clipping, the shown part of the picture (texture fractions, v = 0 at the bottom),

@@ -66,7 +66,8 @@ std::vector<DrawItem> CollectSpriteDraws(World& world) {
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         if (a.second.sortingOrder != b.second.sortingOrder) return a.second.sortingOrder < b.second.sortingOrder;
-        if (a.second.creationSerial != b.second.creationSerial) return a.second.creationSerial < b.second.creationSerial;
+        if (a.second.creationSerial != b.second.creationSerial)
+            return a.second.creationSerial < b.second.creationSerial;
         return a.first->GetInstanceID() < b.first->GetInstanceID();
     });
     std::vector<DrawItem> out;
@@ -80,8 +81,9 @@ std::vector<DrawItem> CollectDrawList(World& world) {
     // A copy: a collector may register or remove collectors.
     const auto list = collectors().list;
     for (const auto& [id, collect] : list) collect(world, items);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return static_cast<int>(a.layer) < static_cast<int>(b.layer); });
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        return static_cast<int>(a.layer) < static_cast<int>(b.layer);
+    });
     return items;
 }
 

@@ -26,7 +26,8 @@ bool InvokeScheduler::IsPending(const Component& owner, std::string_view method)
 }
 
 bool InvokeScheduler::IsPending(const Component& owner) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return !c.cancelled && c.ownerPtr == &owner; });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const Call& c) { return !c.cancelled && c.ownerPtr == &owner; });
 }
 
 void InvokeScheduler::Step(Micros now, long long frame) {
@@ -34,9 +35,8 @@ void InvokeScheduler::Step(Micros now, long long frame) {
     std::vector<Call> due;
     for (auto& c : calls_)
         if (c.frame < frame && c.due <= now) due.push_back(c);
-    std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.serial < b.serial; });
     for (const Call& d : due) {
         auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.serial == d.serial; });
         if (it == calls_.end() || it->cancelled || !it->owner) continue;

@@ -79,7 +79,10 @@ struct WaitForSeconds {
     float seconds;
     auto operator co_await() const {
         float s = seconds;
-        return detail::WaitAwaiter{[s](WaitRequest& w) { w.kind = WaitKind::Seconds; w.seconds = s; }};
+        return detail::WaitAwaiter{[s](WaitRequest& w) {
+            w.kind = WaitKind::Seconds;
+            w.seconds = s;
+        }};
     }
 };
 
@@ -99,7 +102,10 @@ struct WaitUntil {
     std::function<bool()> condition;
     auto operator co_await() const {
         auto c = condition;
-        return detail::WaitAwaiter{[c](WaitRequest& w) { w.kind = WaitKind::Until; w.until = c; }};
+        return detail::WaitAwaiter{[c](WaitRequest& w) {
+            w.kind = WaitKind::Until;
+            w.until = c;
+        }};
     }
 };
 

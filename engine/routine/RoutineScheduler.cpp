@@ -36,8 +36,7 @@ void RoutineScheduler::Resume(Entry& e, Micros now, long long frame) {
             std::rethrow_exception(error);
         } catch (const std::exception& ex) {
             what = ex.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         Log::Error("routine of " + (e.owner ? e.owner->gameObject().name() : std::string("?")) + " failed: " + what);
         e.stopped = true;
     }
@@ -86,10 +85,18 @@ void RoutineScheduler::Step(Micros now, long long frame) {
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = now >= e->due; break;
-            case WaitKind::Until: ready = !w.until || w.until(); break;
-            case WaitKind::EndOfFrame: ready = false; break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = now >= e->due;
+                break;
+            case WaitKind::Until:
+                ready = !w.until || w.until();
+                break;
+            case WaitKind::EndOfFrame:
+                ready = false;
+                break;
         }
         if (ready && !e->stopped) Resume(*e, now, frame);
     }
@@ -118,7 +125,8 @@ void RoutineScheduler::StepEndOfFrame(Micros now, long long frame) {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
 }
 
 std::size_t RoutineScheduler::CountOf(const Component& owner) const {

@@ -218,8 +218,8 @@ void TweenManager::KillAll() {
 }
 
 std::size_t TweenManager::ActiveCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                                  [](const TweenPtr& t) { return t->active_ && !t->inSequence_; }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->active_ && !t->inSequence_; }));
 }
 
 namespace Tweens {
@@ -235,45 +235,58 @@ TweenPtr Start(Object* target, std::function<T()> get, std::function<void(const 
 }
 }  // namespace
 
-TweenPtr Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float end, float seconds) {
+TweenPtr Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float end,
+               float seconds) {
     return Start<float>(target, std::move(get), std::move(set), end, seconds);
 }
 
-TweenPtr ColorTo(Object* target, std::function<Color()> get, std::function<void(const Color&)> set, Color end, float seconds) {
+TweenPtr ColorTo(Object* target, std::function<Color()> get, std::function<void(const Color&)> set, Color end,
+                 float seconds) {
     return Start<Color>(target, std::move(get), std::move(set), end, seconds);
 }
 
 TweenPtr LocalMove(Transform& t, Vec3 end, float seconds) {
     Transform* p = &t;
-    return Start<Vec3>(&t.gameObject(), [p] { return p->localPosition; }, [p](const Vec3& v) { p->localPosition = v; }, end, seconds);
+    return Start<Vec3>(
+        &t.gameObject(), [p] { return p->localPosition; }, [p](const Vec3& v) { p->localPosition = v; }, end, seconds);
 }
 
 TweenPtr LocalMoveX(Transform& t, float end, float seconds) {
     Transform* p = &t;
-    return Start<float>(&t.gameObject(), [p] { return p->localPosition.x; }, [p](const float& v) { p->localPosition.x = v; }, end, seconds);
+    return Start<float>(
+        &t.gameObject(), [p] { return p->localPosition.x; }, [p](const float& v) { p->localPosition.x = v; }, end,
+        seconds);
 }
 
 TweenPtr LocalMoveY(Transform& t, float end, float seconds) {
     Transform* p = &t;
-    return Start<float>(&t.gameObject(), [p] { return p->localPosition.y; }, [p](const float& v) { p->localPosition.y = v; }, end, seconds);
+    return Start<float>(
+        &t.gameObject(), [p] { return p->localPosition.y; }, [p](const float& v) { p->localPosition.y = v; }, end,
+        seconds);
 }
 
 TweenPtr Move(Transform& t, Vec3 end, float seconds) {
     Transform* p = &t;
-    return Start<Vec3>(&t.gameObject(), [p] { return p->position(); }, [p](const Vec3& v) { p->SetPosition(v); }, end, seconds);
+    return Start<Vec3>(
+        &t.gameObject(), [p] { return p->position(); }, [p](const Vec3& v) { p->SetPosition(v); }, end, seconds);
 }
 
 TweenPtr Scale(Transform& t, Vec3 end, float seconds) {
     Transform* p = &t;
-    return Start<Vec3>(&t.gameObject(), [p] { return p->localScale; }, [p](const Vec3& v) { p->localScale = v; }, end, seconds);
+    return Start<Vec3>(
+        &t.gameObject(), [p] { return p->localScale; }, [p](const Vec3& v) { p->localScale = v; }, end, seconds);
 }
 
 TweenPtr Scale(Transform& t, float end, float seconds) { return Scale(t, Vec3{end, end, end}, seconds); }
 
 TweenPtr AnchorPos(Transform& t, Vec2 end, float seconds) {
     auto* rect = dynamic_cast<RectTransform*>(&t);
-    if (rect == nullptr) return Start<Vec2>(&t.gameObject(), [] { return Vec2{}; }, [](const Vec2&) {}, end, seconds);
-    return Start<Vec2>(&t.gameObject(), [rect] { return rect->anchoredPosition; }, [rect](const Vec2& v) { rect->anchoredPosition = v; }, end, seconds);
+    if (rect == nullptr)
+        return Start<Vec2>(
+            &t.gameObject(), [] { return Vec2{}; }, [](const Vec2&) {}, end, seconds);
+    return Start<Vec2>(
+        &t.gameObject(), [rect] { return rect->anchoredPosition; },
+        [rect](const Vec2& v) { rect->anchoredPosition = v; }, end, seconds);
 }
 
 std::shared_ptr<Sequence> NewSequence() { return Manager().NewSequence(); }

@@ -61,7 +61,7 @@ protected:
     Micros duration_ = 0;
     Micros delay_ = 0;
     Micros elapsed_ = 0;  // time since the end of the delay, over all loops
-    Micros waited_ = 0;   // time spent in the delay
+    Micros waited_ = 0;  // time spent in the delay
     Ease ease_ = kDefaultEase;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
@@ -164,8 +164,10 @@ private:
 
 // Builders of the common tweens, started on the current world's manager.
 namespace Tweens {
-TweenPtr Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float end, float seconds);
-TweenPtr ColorTo(Object* target, std::function<Color()> get, std::function<void(const Color&)> set, Color end, float seconds);
+TweenPtr Float(Object* target, std::function<float()> get, std::function<void(const float&)> set, float end,
+               float seconds);
+TweenPtr ColorTo(Object* target, std::function<Color()> get, std::function<void(const Color&)> set, Color end,
+                 float seconds);
 TweenPtr LocalMove(Transform& transform, Vec3 end, float seconds);
 TweenPtr LocalMoveX(Transform& transform, float end, float seconds);
 TweenPtr LocalMoveY(Transform& transform, float end, float seconds);

@@ -19,8 +19,10 @@ float Canvas::ScaleFactor() const {
     const float rx = referenceResolution.x > 0 ? w / referenceResolution.x : 1;
     const float ry = referenceResolution.y > 0 ? h / referenceResolution.y : 1;
     switch (matchMode) {
-        case ScreenMatchMode::Expand: return std::min(rx, ry);
-        case ScreenMatchMode::Shrink: return std::max(rx, ry);
+        case ScreenMatchMode::Expand:
+            return std::min(rx, ry);
+        case ScreenMatchMode::Shrink:
+            return std::max(rx, ry);
         case ScreenMatchMode::MatchWidthOrHeight: {
             // Blend in log space, so that halfway between width and height is fair to both.
             const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
@@ -53,7 +55,8 @@ void Canvas::Awake() {
         return;
     }
     if (transform().parent() != nullptr)
-        Log::Warning("Canvas on " + gameObject().name() + " is not at the root; it is laid out and sorted as part of its root canvas");
+        Log::Warning("Canvas on " + gameObject().name() +
+                     " is not at the root; it is laid out and sorted as part of its root canvas");
     Refresh();
     eventSystem();
 }

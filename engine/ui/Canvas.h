@@ -18,8 +18,8 @@ class Transform;
 
 // How the reference resolution is fitted to a screen of another shape.
 enum class ScreenMatchMode {
-    Expand,              // the whole reference area stays visible; the canvas grows on the longer side
-    Shrink,              // the canvas never exceeds the screen; parts of the reference may be cut
+    Expand,  // the whole reference area stays visible; the canvas grows on the longer side
+    Shrink,  // the canvas never exceeds the screen; parts of the reference may be cut
     MatchWidthOrHeight,  // blend of width (0) and height (1) by matchWidthOrHeight
 };
 

@@ -78,7 +78,8 @@ void EventSystem::SetFocus(Selectable* selectable) {
 EventSystem::Probe EventSystem::ProbeFor(const Selectable& s) const {
     // A widget inside a scroll view is reachable when the scroll view is: it can be scrolled to.
     for (const Transform* t = s.transform().parent(); t != nullptr; t = t->parent())
-        if (const ScrollRect* sr = t->gameObject().GetComponent<ScrollRect>()) return {&t->gameObject(), sr->ViewportScreenRect()};
+        if (const ScrollRect* sr = t->gameObject().GetComponent<ScrollRect>())
+            return {&t->gameObject(), sr->ViewportScreenRect()};
     return {&s.gameObject(), s.ScreenRect()};
 }
 
@@ -181,8 +182,8 @@ void EventSystem::Update() {
     if (current != nullptr)
         for (const std::string& t : text) current->OnTextInput(t);
 
-    static constexpr Key keys[] = {Key::Tab, Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter, Key::Space,
-                                   Key::Backspace};
+    static constexpr Key keys[] = {Key::Tab,  Key::Left,  Key::Right, Key::Up,
+                                   Key::Down, Key::Enter, Key::Space, Key::Backspace};
     for (Key k : keys) {
         if (!w.keyDown(k)) continue;
         current = focused();
@@ -191,7 +192,12 @@ void EventSystem::Update() {
         if (k == Key::Tab) {
             FocusNext();
         } else if (arrow && arrowNavigation && current != nullptr && !current->CapturesArrows()) {
-            FocusTowards(k == Key::Left ? -1.f : k == Key::Right ? 1.f : 0.f, k == Key::Down ? -1.f : k == Key::Up ? 1.f : 0.f);
+            FocusTowards(k == Key::Left    ? -1.f
+                         : k == Key::Right ? 1.f
+                                           : 0.f,
+                         k == Key::Down ? -1.f
+                         : k == Key::Up ? 1.f
+                                        : 0.f);
         } else if ((k == Key::Enter || k == Key::Space) && current != nullptr) {
             current->OnSubmit();
         }

@@ -54,7 +54,7 @@ private:
     bool IsReachable(const Selectable& s) const;
     struct Probe {
         const GameObject* object;  // the widget, or the scroll view holding it
-        Rect area;                 // screen pixels
+        Rect area;  // screen pixels
     };
     Probe ProbeFor(const Selectable& s) const;
     bool IsReachable(const Probe& probe) const;

@@ -76,13 +76,18 @@ bool InputField::OnFocusedKey(Key key) {
                 onValueChanged.Invoke(text_);
             }
             return true;
-        case Key::Enter: DeactivateInputField(); return true;
-        case Key::Space: return true;  // arrives as typed text
+        case Key::Enter:
+            DeactivateInputField();
+            return true;
+        case Key::Space:
+            return true;  // arrives as typed text
         case Key::Left:
         case Key::Right:
         case Key::Up:
-        case Key::Down: return true;
-        default: return false;
+        case Key::Down:
+            return true;
+        default:
+            return false;
     }
 }
 

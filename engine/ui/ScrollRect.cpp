@@ -157,7 +157,8 @@ void ScrollRect::Update() {
         velocity_ = 0;
     }
 
-    if (vertical && (w.keyDown(Key::PageUp) || w.keyDown(Key::PageDown) || w.keyDown(Key::Home) || w.keyDown(Key::End)) &&
+    if (vertical &&
+        (w.keyDown(Key::PageUp) || w.keyDown(Key::PageDown) || w.keyDown(Key::Home) || w.keyDown(Key::End)) &&
         HasKeyboard()) {
         StopMovement();
         const float page = ViewportCanvasRect().height * pageFraction;

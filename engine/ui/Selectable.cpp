@@ -87,7 +87,8 @@ void Selectable::ApplyState() {
     if (g == nullptr) return;
     const State state = CurrentState();
     switch (transition) {
-        case Transition::None: break;
+        case Transition::None:
+            break;
         case Transition::ColorTint:
             g->tint = state == State::Disabled   ? colors.disabledColor
                       : state == State::Pressed  ? colors.pressedColor

@@ -15,9 +15,9 @@ struct UiDrawItem {
     std::string objectName;  // for tests and debugging
     bool inFrontOfWorld = true;
     int sortingOrder = 0;
-    Rect rect;               // screen pixels, lower-left origin
-    bool clipped = false;    // when set, draw only inside clip
-    Rect clip;               // screen pixels
+    Rect rect;  // screen pixels, lower-left origin
+    bool clipped = false;  // when set, draw only inside clip
+    Rect clip;  // screen pixels
     Color color = Color::White();
     // Drawn by the widget that has keyboard focus: a renderer may outline it so the player
     // sees where Enter will act.

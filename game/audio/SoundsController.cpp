@@ -24,7 +24,7 @@ constexpr float RampWait = 0.02f;
 constexpr float DuckVolume = 0.5f;
 
 constexpr std::array<const char*, SoundsController::CountSoundTypes> EffectNames = {"Click", "Swipe", "Destroy", "Win",
-                                                                                     "Lose"};
+                                                                                    "Lose"};
 
 }  // namespace
 
@@ -222,7 +222,8 @@ Engine::GameObject& SoundsController::CreateWithGameSounds(Engine::Transform* pa
         return Ref<AudioSource>(&s);
     };
     sc.mainMenuMusic = source("Main", true, 1);
-    for (int pack = 1; pack <= CountPacks; ++pack) sc.gamePacksMusic.push_back(source("Pack" + std::to_string(pack), true, 0));
+    for (int pack = 1; pack <= CountPacks; ++pack)
+        sc.gamePacksMusic.push_back(source("Pack" + std::to_string(pack), true, 0));
     for (const char* name : EffectNames) sc.sounds.push_back(source(name, false, 1));
     world.EndBatch();
     return root;

@@ -30,7 +30,7 @@ public:
     // Scene data: every music source loops from creation and is heard only through its volume.
     Engine::Ref<Engine::AudioSource> mainMenuMusic;
     std::vector<Engine::Ref<Engine::AudioSource>> gamePacksMusic;  // element pack_id - 1
-    std::vector<Engine::Ref<Engine::AudioSource>> sounds;          // element i has SoundType i
+    std::vector<Engine::Ref<Engine::AudioSource>> sounds;  // element i has SoundType i
 
     // Plays one effect unless that effect is still playing; Win and Lose duck the music.
     void PlaySound(SoundType type);

@@ -85,8 +85,9 @@ void GameController::CreateBlocks(const Parcer::ModelJson& model, bool isRestart
     const float W = P * static_cast<float>(width);
     Camera* cam = Camera::main();
     const float ortho = cam != nullptr ? cam->orthographicSize : 5.f;
-    const float aspect = cam != nullptr ? cam->aspect()
-                                        : static_cast<float>(world().screen.width) / static_cast<float>(world().screen.height);
+    const float aspect = cam != nullptr
+                             ? cam->aspect()
+                             : static_cast<float>(world().screen.width) / static_cast<float>(world().screen.height);
     const float Hs = 2 * ortho * 100;
     const float Ws = Hs * aspect;
     const float s1 = Ws < W ? Ws / W : 1.f;

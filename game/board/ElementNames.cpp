@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kNames = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock", "Empty"};
+constexpr std::array<std::string_view, 8> kNames = {"Cloud", "Crystal", "Earth", "Fire",
+                                                    "Gold",  "Water",   "Rock",  "Empty"};
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -39,7 +39,8 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
         if (currentMove < solutionMoves) {
             const auto& step = solutions[static_cast<std::size_t>(currentMove)];
             auto [dx, dy] = GetDirection(step.direction);
-            if (blockEnd->x != step.x + countLR || blockEnd->y != step.y || nextX != dx || nextY != dy) isNeedHint = false;
+            if (blockEnd->x != step.x + countLR || blockEnd->y != step.y || nextX != dx || nextY != dy)
+                isNeedHint = false;
         }
         ++currentMove;
         UpdateMovesView();
@@ -98,10 +99,10 @@ bool GameController::Calculate() {
 bool GameController::DeleteObjects() {
     using T = Block::EBlockType;
     static constexpr int windows[4][2][2] = {
-        {{0, 1}, {0, 2}},    // up
+        {{0, 1}, {0, 2}},  // up
         {{0, -1}, {0, -2}},  // down
         {{-1, 0}, {-2, 0}},  // left
-        {{1, 0}, {2, 0}},    // right
+        {{1, 0}, {2, 0}},  // right
     };
     bool marked = false;
     for (int yy = 0; yy < arrayObjects.height(); ++yy) {

@@ -29,14 +29,21 @@ enum class Kind { Null, Boolean, Integer, Unsigned, Float, String, Object, Array
 
 const char* Describe(Kind kind) {
     switch (kind) {
-        case Kind::Null: return "null";
-        case Kind::Boolean: return "a boolean";
-        case Kind::String: return "a string";
-        case Kind::Float: return "a float";
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return "a boolean";
+        case Kind::String:
+            return "a string";
+        case Kind::Float:
+            return "a float";
         case Kind::Integer:
-        case Kind::Unsigned: return "an integer";
-        case Kind::Object: return "an object";
-        case Kind::Array: return "an array";
+        case Kind::Unsigned:
+            return "an integer";
+        case Kind::Object:
+            return "an object";
+        case Kind::Array:
+            return "an array";
     }
     return "an unusable value";
 }
@@ -186,7 +193,8 @@ private:
             case Target::SectionArray:
                 top.section->elements.push_back(Element{v.kind, Flat{}});
                 break;
-            case Target::Skip: break;
+            case Target::Skip:
+                break;
         }
         return true;
     }
@@ -222,7 +230,8 @@ private:
                         next.flat->members.reserve(4);
                     }
                     break;
-                case Target::Skip: break;
+                case Target::Skip:
+                    break;
             }
         }
         stack_.push_back(std::move(next));
@@ -238,9 +247,7 @@ private:
     std::vector<Frame> stack_;
 };
 
-std::string Quoted(const std::string& text) {
-    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Quoted(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Where a value sits in the level text ("size.x", "board[3].type"); made into text only for the
 // one error line, so a well-formed level pays nothing for it.
@@ -292,7 +299,8 @@ public:
             out = static_cast<int>(v);
             return true;
         }
-        if (value->kind != Kind::Integer) return Fail(where, std::string("expected an integer, found ") + Describe(value->kind));
+        if (value->kind != Kind::Integer)
+            return Fail(where, std::string("expected an integer, found ") + Describe(value->kind));
         const std::int64_t v = value->integer;
         if (v < INT_MIN || v > INT_MAX) return Fail(where, std::to_string(v) + " is out of range");
         out = static_cast<int>(v);
@@ -302,7 +310,8 @@ public:
     bool Bool(const Flat& object, const Place& where, bool& out) {
         const Value* value = Member(object, where);
         if (value == nullptr) return false;
-        if (value->kind != Kind::Boolean) return Fail(where, std::string("expected a boolean, found ") + Describe(value->kind));
+        if (value->kind != Kind::Boolean)
+            return Fail(where, std::string("expected a boolean, found ") + Describe(value->kind));
         out = value->boolean;
         return true;
     }
@@ -310,7 +319,8 @@ public:
     bool String(const Flat& object, const Place& where, std::string& out) {
         const Value* value = Member(object, where);
         if (value == nullptr) return false;
-        if (value->kind != Kind::String) return Fail(where, std::string("expected a string, found ") + Describe(value->kind));
+        if (value->kind != Kind::String)
+            return Fail(where, std::string("expected a string, found ") + Describe(value->kind));
         out = value->text;
         return true;
     }
@@ -337,7 +347,9 @@ std::string Cell(int x, int y) {
 bool Inside(const Parcer::Size& size, int x, int y) { return x >= 0 && x < size.x && y >= 0 && y < size.y; }
 
 // The board with its one border column on each side.
-bool InsideWithBorders(const Parcer::Size& size, int x, int y) { return x >= -1 && x <= size.x && y >= 0 && y < size.y; }
+bool InsideWithBorders(const Parcer::Size& size, int x, int y) {
+    return x >= -1 && x <= size.x && y >= 0 && y < size.y;
+}
 
 std::string Outside(const Parcer::Size& size, int x, int y) {
     return Cell(x, y) + " is outside the " + std::to_string(size.x) + " x " + std::to_string(size.y) + " board";
@@ -346,7 +358,8 @@ std::string Outside(const Parcer::Size& size, int x, int y) {
 // Fills `model` from the record, member by member in the order of the format; false with the
 // fault in `reader` otherwise.
 bool Fill(const Record& record, Parcer::ModelJson& model, Reader& reader) {
-    if (record.root != Kind::Object) return reader.Fail({"level"}, std::string("expected an object, found ") + Describe(record.root));
+    if (record.root != Kind::Object)
+        return reader.Fail({"level"}, std::string("expected an object, found ") + Describe(record.root));
 
     if (!reader.Typed(record.size, "size", Kind::Object)) return false;
     const Flat& size = record.size.object;
@@ -378,7 +391,8 @@ bool Fill(const Record& record, Parcer::ModelJson& model, Reader& reader) {
     model.solutions.resize(moves.size());
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const Place where{"solution", static_cast<std::ptrdiff_t>(i)};
-        if (moves[i].kind != Kind::Object) return reader.Fail(where, std::string("expected an object, found ") + Describe(moves[i].kind));
+        if (moves[i].kind != Kind::Object)
+            return reader.Fail(where, std::string("expected an object, found ") + Describe(moves[i].kind));
         const Flat& element = moves[i].object;
         Parcer::SolutionObject& move = model.solutions[i];
         if (!reader.Int(element, where.With("x"), move.x) || !reader.Int(element, where.With("y"), move.y) ||
@@ -386,7 +400,8 @@ bool Fill(const Record& record, Parcer::ModelJson& model, Reader& reader) {
             return false;
         }
         // A move may take a block that an earlier move put into a border column.
-        if (!InsideWithBorders(model.size, move.x, move.y)) return reader.Fail(where, Outside(model.size, move.x, move.y));
+        if (!InsideWithBorders(model.size, move.x, move.y))
+            return reader.Fail(where, Outside(model.size, move.x, move.y));
     }
 
     if (!reader.Typed(record.board, "board", Kind::Array)) return false;
@@ -396,17 +411,20 @@ bool Fill(const Record& record, Parcer::ModelJson& model, Reader& reader) {
     std::vector<std::ptrdiff_t> taken(static_cast<std::size_t>(model.size.x * model.size.y), -1);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Place where{"board", static_cast<std::ptrdiff_t>(i)};
-        if (blocks[i].kind != Kind::Object) return reader.Fail(where, std::string("expected an object, found ") + Describe(blocks[i].kind));
+        if (blocks[i].kind != Kind::Object)
+            return reader.Fail(where, std::string("expected an object, found ") + Describe(blocks[i].kind));
         const Flat& element = blocks[i].object;
         Parcer::BlockObject& block = model.blocks[i];
         if (!reader.Int(element, where.With("x"), block.x) || !reader.Int(element, where.With("y"), block.y) ||
             !reader.String(element, where.With("type"), block.type)) {
             return false;
         }
-        if (!ParseElementName(block.type)) return reader.Fail(where.With("type"), "unknown element " + Quoted(block.type));
+        if (!ParseElementName(block.type))
+            return reader.Fail(where.With("type"), "unknown element " + Quoted(block.type));
         if (!Inside(model.size, block.x, block.y)) return reader.Fail(where, Outside(model.size, block.x, block.y));
         std::ptrdiff_t& holder = taken[static_cast<std::size_t>(block.y * model.size.x + block.x)];
-        if (holder >= 0) return reader.Fail(where, Cell(block.x, block.y) + " already holds board[" + std::to_string(holder) + "]");
+        if (holder >= 0)
+            return reader.Fail(where, Cell(block.x, block.y) + " already holds board[" + std::to_string(holder) + "]");
         holder = static_cast<std::ptrdiff_t>(i);
     }
     return true;

@@ -41,18 +41,18 @@ Routine GameController::AnimationMove() {
         return found;
     };
 
-    isInputAll = false;                                                     // 1
-    eachBlock([](Block& b) {                                                // 2
+    isInputAll = false;  // 1
+    eachBlock([](Block& b) {  // 2
         if (b.isAnimation) b.AnimationMove();
     });
-    co_await WaitForSeconds{0.2f};                                          // 3
-    eachBlock([](Block& b) { b.RebelAnimation(); });                        // 4
+    co_await WaitForSeconds{0.2f};  // 3
+    eachBlock([](Block& b) { b.RebelAnimation(); });  // 4
     while (any([](Block& b) { return b.isAnimation; })) co_await WaitForEndOfFrame{};  // 5
-    if (Calculate()) {                                                      // 6
+    if (Calculate()) {  // 6
         StartCoroutine(AnimationMove());
         co_return;
     }
-    if (DeleteObjects()) {                                                  // 7
+    if (DeleteObjects()) {  // 7
         if (SoundsController::controller) SoundsController::controller->PlaySound(SoundsController::SoundType::Destroy);
         for (;;) {
             const bool vanishing = any([](Block& b) { return b.isDelete; });
@@ -60,24 +60,24 @@ Routine GameController::AnimationMove() {
             if (!vanishing) break;
         }
     }
-    if (Calculate()) {                                                      // 8
+    if (Calculate()) {  // 8
         StartCoroutine(AnimationMove());
         co_return;
     }
-    eachBlock([](Block& b) {                                                // 9.1
+    eachBlock([](Block& b) {  // 9.1
         if (b.isFall) {
             b.isFall = false;
             b.StartIdle();
         }
     });
     settling_ = false;
-    isInputAll = true;                                                      // 9.2
-    if (modelLevel && modelLevel->levelInfo.isTutorial) {                   // 9.3
+    isInputAll = true;  // 9.2
+    if (modelLevel && modelLevel->levelInfo.isTutorial) {  // 9.3
         Tutorial();
     } else if (currentMove < countByHint && (currentMove == 0 || isNeedHint)) {
         ShowHint();
     }
-    if (IsWin()) co_return;                                                 // 9.4
+    if (IsWin()) co_return;  // 9.4
     IsLose();
     UpdateStarsView();
 }

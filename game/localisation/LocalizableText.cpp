@@ -18,7 +18,8 @@ bool LocalizableText::Fill(bool complain) {
     auto* label = gameObject().GetComponent<Engine::Text>();
     if (label == nullptr) {
         if (complain)
-            Engine::Log::Warning("LocalizableText on " + gameObject().name() + " has no Text to fill (key " + resourceKey + ")");
+            Engine::Log::Warning("LocalizableText on " + gameObject().name() + " has no Text to fill (key " +
+                                 resourceKey + ")");
         return false;
     }
     std::string text = LocalizedStringHelper::Instance().LocalizedString(resourceKey, resourceKey);

@@ -72,8 +72,7 @@ LocalizedStringHelper::LocalizedStringHelper(std::string_view languageName) : la
     loadedResource_.clear();
 }
 
-bool LocalizedStringHelper::LoadTable(std::string_view resource, const std::string& what,
-                                      std::string_view fallback) {
+bool LocalizedStringHelper::LoadTable(std::string_view resource, const std::string& what, std::string_view fallback) {
     // The index is data: a name that could leave the assets folder is reported here, once.
     if (const std::string refused = Engine::Resources::Validate(resource); !refused.empty()) {
         Engine::Log::Error(std::string(kTag) + what + " is not a usable resource name (" + refused + "); " +
@@ -105,8 +104,8 @@ bool LocalizedStringHelper::LoadTable(std::string_view resource, const std::stri
         wrongTyped += key;
     }
     if (!wrongTyped.empty()) {
-        Engine::Log::Warning(std::string(kTag) + what + " has values that are not strings, read as absent: " +
-                             wrongTyped);
+        Engine::Log::Warning(std::string(kTag) + what +
+                             " has values that are not strings, read as absent: " + wrongTyped);
     }
     _stringsJson = std::move(parsed);
     loadedResource_ = std::string(resource);

@@ -11,7 +11,7 @@ namespace {
 
 struct LanguageCodes {
     std::string_view name;
-    std::string_view code;                       // the main ISO 639 code, reported by CodeForName
+    std::string_view code;  // the main ISO 639 code, reported by CodeForName
     std::string_view alsoCodes[3];  // older or sibling codes for the same name; unused ones empty
 };
 
@@ -64,9 +64,8 @@ constexpr LanguageCodes kLanguages[] = {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return out;
 }
 

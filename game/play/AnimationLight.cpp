@@ -17,7 +17,8 @@ void AnimationLight::TurnLight(EDirectionLight type) {
     // Towards -1 rather than 0: on a linear curve the image is clear half-way through.
     const float end = catches ? 1.f : -1.f;
     Ref<AnimationLight> self(this);
-    Tweens::Float(img, [img] { return img->color.a; }, [img](const float& a) { img->color.a = a; }, end, time)
+    Tweens::Float(
+        img, [img] { return img->color.a; }, [img](const float& a) { img->color.a = a; }, end, time)
         ->SetEase(curve)
         .OnComplete([self, catches] {
             AnimationLight* light = self.Get();

@@ -124,8 +124,9 @@ std::vector<std::string> GameController::OpenDialogs() const {
     if (const UIRateUs* c = uiRateUs.Get()) consider(&c->gameObject());
     consider(uiLevelMissing.Get());
     // Later siblings draw on top.
-    std::stable_sort(open.begin(), open.end(),
-                     [](const GameObject* a, const GameObject* b) { return a->transform().GetSiblingIndex() < b->transform().GetSiblingIndex(); });
+    std::stable_sort(open.begin(), open.end(), [](const GameObject* a, const GameObject* b) {
+        return a->transform().GetSiblingIndex() < b->transform().GetSiblingIndex();
+    });
     std::vector<std::string> names;
     for (const GameObject* go : open) names.push_back(go->name());
     return names;

@@ -19,7 +19,8 @@ bool GameController::CountEndlessWin() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     ++finish->completedLevels;
     store.SetCompletedLevelsEndlessMode(store.CompletedLevelsEndlessMode() + 1);
-    if (store.NumberEndlessLevel() <= settings.maxNumberLevels) store.SetNumberEndlessLevel(store.NumberEndlessLevel() + 1);
+    if (store.NumberEndlessLevel() <= settings.maxNumberLevels)
+        store.SetNumberEndlessLevel(store.NumberEndlessLevel() + 1);
     if (finish->completedLevels == settings.numberOfLevels) {
         store.SetCompletedLevelsEndlessMode(0);
         return true;

@@ -41,7 +41,8 @@ class AnimationHeart;
 class BlockGrid {
 public:
     BlockGrid() = default;
-    BlockGrid(int width, int height) : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
+    BlockGrid(int width, int height)
+        : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return cells_.empty(); }

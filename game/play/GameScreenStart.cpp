@@ -57,7 +57,8 @@ void GameController::Init() {
         store.SetCurrentVideos(0);
     }
     const std::int64_t lastRate = store.lastRateUsTicks();
-    if (numberLevel >= Quillmoor::Consts::MinLevelNumberForRateUsDialog && lastRate < now && now - lastRate >= LocalClock::TicksPerDay)
+    if (numberLevel >= Quillmoor::Consts::MinLevelNumberForRateUsDialog && lastRate < now &&
+        now - lastRate >= LocalClock::TicksPerDay)
         isRateUs = true;
 
     modelLevel = model;
@@ -86,7 +87,8 @@ void GameController::Init() {
             const Sprite sprite = preload->GetCurrentBackgroundSprite(numberLevel);
             if (!sprite.empty()) bg->sprite = sprite;
         }
-    if (BackgroundEffectsController* fx = backgroundEffectsController.Get()) fx->SetActiveBackground(modelLevel->levelInfo.pack_id - 1);
+    if (BackgroundEffectsController* fx = backgroundEffectsController.Get())
+        fx->SetActiveBackground(modelLevel->levelInfo.pack_id - 1);
 
     CreateBlocks(*modelLevel, false);
     isInputAll = false;

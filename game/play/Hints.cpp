@@ -49,7 +49,9 @@ void GameController::AnimationFinger() {
         if (GameController* gc = self.Get()) gc->Invoke("AnimationFinger", 1.5f);
     });
     if (fsr != nullptr)
-        Tweens::Float(fsr, [fsr] { return fsr->color.a; }, [fsr](const float& a) { fsr->color.a = a; }, 0.f, 1.f)->SetDelay(1.f);
+        Tweens::Float(
+            fsr, [fsr] { return fsr->color.a; }, [fsr](const float& a) { fsr->color.a = a; }, 0.f, 1.f)
+            ->SetDelay(1.f);
 }
 
 void GameController::HideHint() {

@@ -39,7 +39,8 @@ KeyboardCursor& AddKeyboardCursor(GameController& controller) {
 }
 
 void KeyboardCursor::Start() {
-    static const char* const names[] = {"KeyboardCursorTop", "KeyboardCursorBottom", "KeyboardCursorLeft", "KeyboardCursorRight"};
+    static const char* const names[] = {"KeyboardCursorTop", "KeyboardCursorBottom", "KeyboardCursorLeft",
+                                        "KeyboardCursorRight"};
     for (int i = 0; i < 4; ++i) {
         auto& edge = GameObject::Create(names[i], &transform());
         auto& sr = edge.AddComponent<SpriteRenderer>();
@@ -47,7 +48,8 @@ void KeyboardCursor::Start() {
         edges_[i] = &sr;
     }
     const Runtime* rt = Runtime::TryCurrent();
-    hasOutline_ = rt != nullptr && rt->resources != nullptr && rt->resources->Resolve(std::string(outlineSprite) + ".svg").has_value();
+    hasOutline_ = rt != nullptr && rt->resources != nullptr &&
+                  rt->resources->Resolve(std::string(outlineSprite) + ".svg").has_value();
     GameController* gc = GameController::instance.Get();
     if (gc != nullptr && !gc->arrayObjects.empty()) {
         cellX = gc->arrayObjects.width() / 2;
@@ -73,7 +75,8 @@ void KeyboardCursor::Swipe(Block& block, int dx, int dy) {
     Camera* cam = Camera::main();
     GameController* gc = GameController::instance.Get();
     if (cam == nullptr || gc == nullptr) return;
-    const float cell = gc->CellPitch() * (gc->gridObjects != nullptr ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
+    const float cell =
+        gc->CellPitch() * (gc->gridObjects != nullptr ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
     const Vec2 from = cam->WorldToScreenPoint(block.transform().position());
     const Vec2 to = from + Vec2{static_cast<float>(dx), static_cast<float>(dy)} * cell;
     block.OnPointerDown(At(from, from));
@@ -98,10 +101,14 @@ void KeyboardCursor::Update() {
     EventSystem::Of(world()).arrowNavigation = !boardKeys;
     if (boardKeys) {
         int dx = 0, dy = 0;
-        if (Input::GetKeyDown(Key::Left)) dx = -1;
-        else if (Input::GetKeyDown(Key::Right)) dx = 1;
-        else if (Input::GetKeyDown(Key::Up)) dy = 1;
-        else if (Input::GetKeyDown(Key::Down)) dy = -1;
+        if (Input::GetKeyDown(Key::Left))
+            dx = -1;
+        else if (Input::GetKeyDown(Key::Right))
+            dx = 1;
+        else if (Input::GetKeyDown(Key::Up))
+            dy = 1;
+        else if (Input::GetKeyDown(Key::Down))
+            dy = -1;
         const bool pick = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter);
         if (dx != 0 || dy != 0 || pick) {
             if (!shown) {
@@ -140,7 +147,8 @@ void KeyboardCursor::Place() {
     const Vec3 scale = gc->gridObjects->lossyScale();
     const float pitch = gc->CellPitch();
     const float cw = pitch * scale.x, ch = pitch * scale.y;
-    transform().localPosition = {origin.x + pitch * static_cast<float>(cellX) * scale.x, origin.y + pitch * static_cast<float>(cellY) * scale.y, 0};
+    transform().localPosition = {origin.x + pitch * static_cast<float>(cellX) * scale.x,
+                                 origin.y + pitch * static_cast<float>(cellY) * scale.y, 0};
     const float t = std::min(cw, ch) * (picked ? kEdge * 1.6f : kEdge);
     const Vec2 sizes[4] = {{cw, t}, {cw, t}, {t, ch}, {t, ch}};
     const Vec3 places[4] = {{0, (ch - t) / 2, 0}, {0, -(ch - t) / 2, 0}, {-(cw - t) / 2, 0, 0}, {(cw - t) / 2, 0, 0}};

@@ -26,7 +26,8 @@ void Play(SoundsController::SoundType type) {
 bool GameController::IsBoardClear() const {
     for (int yy = 0; yy < arrayObjects.height(); ++yy)
         for (int xx = 0; xx < arrayObjects.width(); ++xx)
-            if (const Block* b = arrayObjects.at(xx, yy); b != nullptr && b->type != Block::EBlockType::Empty) return false;
+            if (const Block* b = arrayObjects.at(xx, yy); b != nullptr && b->type != Block::EBlockType::Empty)
+                return false;
     return true;
 }
 

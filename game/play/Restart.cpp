@@ -42,7 +42,8 @@ void GameController::OffLightRestart() {
     if (!isHintRestart) {
         PlayClick();
         store.SetCountRestart(store.countRestart() + 1);
-        if (Analitycs* a = Analitycs::analitycs.Get()) a->LogEvent("Event", "Event", "replay_" + std::to_string(numberLevel));
+        if (Analitycs* a = Analitycs::analitycs.Get())
+            a->LogEvent("Event", "Event", "replay_" + std::to_string(numberLevel));
         OpenInterstitial("restartInterstitial", Random::Shared().Range(0.3f, 0.5f));
     }
     isHintRestart = false;
@@ -52,7 +53,8 @@ void GameController::OffLightRestart() {
         if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(false));
         if (GameObject* t = uiTutorialHint.Get()) {
             const GameObject* b = buyHint.Get();
-            t->SetActive(store.isTutorialHint() == 0 && countRestarting >= needTutorialHint && b != nullptr && b->activeSelf());
+            t->SetActive(store.isTutorialHint() == 0 && countRestarting >= needTutorialHint && b != nullptr &&
+                         b->activeSelf());
         }
     }
     for (int yy = 0; yy < arrayObjects.height(); ++yy)

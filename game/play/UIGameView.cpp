@@ -11,7 +11,8 @@ using namespace Engine;
 using Quillmoor::Models::Animations::PulseAnimation;
 
 void UIGameView::Awake() {
-    if (Text* t = movesText.Get()) _movesTextAnimation = Ref<PulseAnimation>(t->gameObject().GetComponent<PulseAnimation>());
+    if (Text* t = movesText.Get())
+        _movesTextAnimation = Ref<PulseAnimation>(t->gameObject().GetComponent<PulseAnimation>());
     if (GameObject* p = starsPanel.Get()) _starsPanelAnimation = Ref<PulseAnimation>(p->GetComponent<PulseAnimation>());
 }
 
@@ -23,8 +24,8 @@ void UIGameView::UpdateLevelNumber(int number) {
 
 void UIGameView::UpdateMoves(int count) {
     if (Text* t = movesText.Get())
-        t->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") + "\n" +
-                  std::to_string(count) + "/" + std::to_string(optimalCount);
+        t->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") +
+                  "\n" + std::to_string(count) + "/" + std::to_string(optimalCount);
     if (count >= 1)
         if (PulseAnimation* p = _movesTextAnimation.Get()) p->PlayPulseAnimation();
 }

@@ -18,9 +18,9 @@ struct EffectLook {
     const char* second;
 };
 constexpr EffectLook kLooks[] = {
-    {"Pack1_leaf", "Pack1_petal"},   {"Pack2_snowflake", "Pack2_glint"}, {"Pack3_ember", "Pack3_spark"},
-    {"Pack4_bubble", "Pack4_mote"},  {"Pack5_feather", "Pack5_puff"},    {"Pack6_sand", "Pack6_sparkle"},
-    {"Pack7_mote", "Pack7_pebble"},  {"Pack8_star", "Pack8_mote"},       {"Title_mote", "Title_mote"},
+    {"Pack1_leaf", "Pack1_petal"},  {"Pack2_snowflake", "Pack2_glint"}, {"Pack3_ember", "Pack3_spark"},
+    {"Pack4_bubble", "Pack4_mote"}, {"Pack5_feather", "Pack5_puff"},    {"Pack6_sand", "Pack6_sparkle"},
+    {"Pack7_mote", "Pack7_pebble"}, {"Pack8_star", "Pack8_mote"},       {"Title_mote", "Title_mote"},
 };
 constexpr int kMotes = 6;
 
@@ -31,7 +31,9 @@ public:
 
 protected:
     void Start() override {
-        Tweens::LocalMoveY(transform(), transform().localPosition.y + rise, seconds)->SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+        Tweens::LocalMoveY(transform(), transform().localPosition.y + rise, seconds)
+            ->SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
     }
 };
 
@@ -52,7 +54,8 @@ void BackgroundEffectsController::RegisterTemplates(World& world) {
             GameObject& root = GameObject::Create(name, parent);
             for (int m = 0; m < kMotes; ++m) {
                 GameObject& mote = GameObject::Create("Mote", &root.transform());
-                mote.transform().localPosition = {-4.f + 1.6f * static_cast<float>(m), -3.5f + 1.4f * static_cast<float>((m * 5) % kMotes), 0};
+                mote.transform().localPosition = {-4.f + 1.6f * static_cast<float>(m),
+                                                  -3.5f + 1.4f * static_cast<float>((m * 5) % kMotes), 0};
                 auto& sr = mote.AddComponent<SpriteRenderer>();
                 sr.sprite = {std::string("Sprites/Effects/") + (m % 2 == 0 ? look.first : look.second), {0.5f, 0.5f}};
                 sr.sortingOrder = -100;

@@ -12,7 +12,8 @@ SettingsEndlessMode DataForEndlessMode::GameSettings() {
     SettingsEndlessMode s;
     constexpr int packs = 8, perPack = 30;
     for (int pack = 0; pack < packs; ++pack)
-        s.indexBorders.push_back({pack * perPack + 1, (pack + 1) * perPack, Sprite{"Sprites/Map/Piece" + std::to_string(pack + 1), {1, 1}}});
+        s.indexBorders.push_back(
+            {pack * perPack + 1, (pack + 1) * perPack, Sprite{"Sprites/Map/Piece" + std::to_string(pack + 1), {1, 1}}});
     return s;
 }
 
@@ -34,7 +35,8 @@ void DataForEndlessMode::Awake() {
     // The progress store reads the start number from here while nothing positive is stored.
     LoadSaveManager::SetStartLevelForEndlessModeSource([] {
         const DataForEndlessMode* d = Instance.Get();
-        return d != nullptr ? d->settingsEndlessMode.startLevelForEndlessMode : LoadSaveManager::DefaultStartLevelForEndlessMode;
+        return d != nullptr ? d->settingsEndlessMode.startLevelForEndlessMode
+                            : LoadSaveManager::DefaultStartLevelForEndlessMode;
     });
 }
 

@@ -46,7 +46,8 @@ void EndlessMode::Start() {
         }
     }
     if (Text* t = numberLevelsText.Get())
-        t->text = numbersLevel < settings.maxNumberLevels ? std::to_string(numbersLevel) : std::to_string(settings.maxNumberLevels) + "+";
+        t->text = numbersLevel < settings.maxNumberLevels ? std::to_string(numbersLevel)
+                                                          : std::to_string(settings.maxNumberLevels) + "+";
 }
 
 void EndlessMode::ActivateButton() {
@@ -70,8 +71,8 @@ void EndlessMode::LoadLevels() {
     // positions or a map of fewer than 27 buttons can miss.
     const int runLength = std::max(1, settings.numberOfLevels);
     if (start != 0 && (start < 0 || start + runLength > count)) {
-        Log::Warning("EndlessMode: stored start position " + std::to_string(start) + " lies outside the map of " + std::to_string(count) +
-                     " levels; drawing a new run");
+        Log::Warning("EndlessMode: stored start position " + std::to_string(start) + " lies outside the map of " +
+                     std::to_string(count) + " levels; drawing a new run");
         start = 0;
     }
     if (start == 0) {
@@ -96,7 +97,8 @@ void EndlessMode::LoadLevels() {
         store.SetStartLevelEndlessMode(start);
         store.SetIdMapEndlessMode(MapId(buttons[static_cast<std::size_t>(start)]->numberLevel));
     }
-    for (int i = 0; i < runLength && start + i < count; ++i) massButtons.emplace_back(buttons[static_cast<std::size_t>(start + i)]);
+    for (int i = 0; i < runLength && start + i < count; ++i)
+        massButtons.emplace_back(buttons[static_cast<std::size_t>(start + i)]);
     std::reverse(massButtons.begin(), massButtons.end());
     const LevelButton* lowest = massButtons.empty() ? nullptr : massButtons.front().Get();
     if (lowest == nullptr) return;

@@ -42,8 +42,10 @@ std::vector<Ref<GameObject>> StarRow(const std::string& prefix, Transform* paren
     std::vector<Ref<GameObject>> stars;
     for (int i = 0; i < 3; ++i) {
         const float x = pitch * static_cast<float>(i - 1);
-        Image& slot = Picture(prefix + "Slot" + std::to_string(i + 1), parent, "Sprites/UI/StarEmpty", Centre, {x, y}, {size, size});
-        Image& star = Picture(prefix + std::to_string(i + 1), &slot.transform(), "Sprites/UI/StarFull", Centre, {}, {size, size});
+        Image& slot = Picture(prefix + "Slot" + std::to_string(i + 1), parent, "Sprites/UI/StarEmpty", Centre, {x, y},
+                              {size, size});
+        Image& star =
+            Picture(prefix + std::to_string(i + 1), &slot.transform(), "Sprites/UI/StarFull", Centre, {}, {size, size});
         stars.emplace_back(&star.gameObject());
     }
     return stars;
@@ -112,7 +114,8 @@ void BuildGameScene(Scene&) {
     topBar.rectTransform().pivot = {0.5f, 1};
     topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>().RectTransform = &topBar.rectTransform();
     Transform* top = &topBar.transform();
-    IconButton("PauseButton", top, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150}, on(&GameController::MenuClick));
+    IconButton("PauseButton", top, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150},
+               on(&GameController::MenuClick));
     Label("LevelHeader", top, "GameScreen.Header.Level", Top, {0, -80}, {400, 70}, 48).color = Color::White();
     Text& level = Label("LevelText", top, "", Top, {0, -160}, {400, 100}, 84);
     level.color = Color::White();
@@ -128,12 +131,15 @@ void BuildGameScene(Scene&) {
     view.stars = StarRow("HudStar", &starsPanel.transform(), 0, 130, 110);
     gc.gameView = Ref<UIGameView>(&view);
 
-    IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170}, on(&GameController::RestartButton));
-    Button& hint = IconButton("HintButton", h, "Sprites/UI/IconHint", BottomRight, {-140, 160}, {170, 170}, on(&GameController::HintButton));
+    IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170},
+               on(&GameController::RestartButton));
+    Button& hint = IconButton("HintButton", h, "Sprites/UI/IconHint", BottomRight, {-140, 160}, {170, 170},
+                              on(&GameController::HintButton));
     gc.buyHint = Ref<GameObject>(&hint.gameObject());
     // The pointer to the hint button; it takes no touches, so any release anywhere hides it.
     GameObject& pointer = Box("TutorialHintPointer", h, BottomRight, {-330, 330}, {420, 200});
-    Label("TutorialHintText", &pointer.transform(), "Tutorial.HintButton", Centre, {0, 30}, {420, 140}, 40).color = Color::White();
+    Label("TutorialHintText", &pointer.transform(), "Tutorial.HintButton", Centre, {0, 30}, {420, 140}, 40).color =
+        Color::White();
     Picture("TutorialHintFinger", &pointer.transform(), "Sprites/FingerHint", Centre, {150, -80}, {120, 120});
     auto& heart = pointer.AddComponent<AnimationHeart>();
     heart.SetAnimation(1, 1.1f, LoopType::Yoyo, Ease::OutBounce);
@@ -145,24 +151,29 @@ void BuildGameScene(Scene&) {
     // Dialogs, later ones on top: the rating prompt above all, as the back key treats it first.
     Dialog offer = MakeDialog("HintOfferDialog", h, "Hint.Title", {860, 820});
     Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46).color = kInk;
-    TextButton("HintConfirmButton", &offer.panel->transform(), "Hint.Confirm", Bottom, {0, 250}, {560, 150}, on(&GameController::BuyHintClick));
-    TextButton("HintCloseButton", &offer.panel->transform(), "Hint.Close", Bottom, {0, 90}, {560, 130}, on(&GameController::NoBuyHintClick), true);
+    TextButton("HintConfirmButton", &offer.panel->transform(), "Hint.Confirm", Bottom, {0, 250}, {560, 150},
+               on(&GameController::BuyHintClick));
+    TextButton("HintCloseButton", &offer.panel->transform(), "Hint.Close", Bottom, {0, 90}, {560, 130},
+               on(&GameController::NoBuyHintClick), true);
     gc.uiBuyHint = Ref<UIBuyHint>(&offer.root->AddComponent<UIBuyHint>());
 
     Dialog win = MakeDialog("WinDialog", h, "Win.Title", {860, 900});
     auto& uiWin = win.root->AddComponent<UIWin>();
     uiWin.stars = StarRow("WinStar", &win.panel->transform(), 120, 220, 190);
-    IconButton("WinMapButton", &win.panel->transform(), "Sprites/UI/IconBack", Bottom, {-250, 170}, {170, 170}, on(&GameController::MainClick));
-    Button& winRestart = IconButton("WinRestartButton", &win.panel->transform(), "Sprites/UI/IconRestart", Bottom, {0, 170}, {170, 170},
-                                    on(&GameController::RestartButton));
-    IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190}, on(&GameController::WinClick));
+    IconButton("WinMapButton", &win.panel->transform(), "Sprites/UI/IconBack", Bottom, {-250, 170}, {170, 170},
+               on(&GameController::MainClick));
+    Button& winRestart = IconButton("WinRestartButton", &win.panel->transform(), "Sprites/UI/IconRestart", Bottom,
+                                    {0, 170}, {170, 170}, on(&GameController::RestartButton));
+    IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190},
+               on(&GameController::WinClick));
     gc.uiWin = Ref<UIWin>(&uiWin);
     gc.uiWinPanel = Ref<GameObject>(win.panel);
     gc.buttonRestartWin = Ref<GameObject>(&winRestart.gameObject());
 
     Dialog lose = MakeDialog("LoseDialog", h, "Lose.Title", {860, 800});
     Label("LoseMessage", &lose.panel->transform(), "Lose.Message", Centre, {0, 60}, {720, 240}, 46).color = kInk;
-    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-150, 170}, {170, 170}, on(&GameController::MainClick));
+    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-150, 170}, {170, 170},
+               on(&GameController::MainClick));
     IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {150, 170}, {190, 190},
                on(&GameController::RestartButton));
     gc.uiLose = Ref<UILose>(&lose.root->AddComponent<UILose>());
@@ -170,8 +181,10 @@ void BuildGameScene(Scene&) {
 
     Dialog pause = MakeDialog("PauseDialog", h, "Pause.Title", {860, 1000});
     Transform* pp = &pause.panel->transform();
-    TextButton("ContinueButton", pp, "Pause.Continue", Centre, {0, 140}, {600, 160}, on(&GameController::ContinueClick));
-    Button& sound = IconButton("SoundButton", pp, "Sprites/UI/IconSoundOn", Centre, {-220, -110}, {170, 170}, on(&GameController::SoundsClick));
+    TextButton("ContinueButton", pp, "Pause.Continue", Centre, {0, 140}, {600, 160},
+               on(&GameController::ContinueClick));
+    Button& sound = IconButton("SoundButton", pp, "Sprites/UI/IconSoundOn", Centre, {-220, -110}, {170, 170},
+                               on(&GameController::SoundsClick));
     // A restart from the pause dialog closes the dialog at once: its own close animation would
     // give input back in the middle of the restart.
     IconButton("PauseRestartButton", pp, "Sprites/UI/IconRestart", Centre, {0, -110}, {170, 170}, [ref] {
@@ -181,7 +194,8 @@ void BuildGameScene(Scene&) {
         g->blockPause = false;
         g->RestartButton();
     });
-    IconButton("PauseMapButton", pp, "Sprites/UI/IconBack", Centre, {220, -110}, {170, 170}, on(&GameController::MainClick));
+    IconButton("PauseMapButton", pp, "Sprites/UI/IconBack", Centre, {220, -110}, {170, 170},
+               on(&GameController::MainClick));
     auto& settings = pause.root->AddComponent<UISettings>();
     settings.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
     settings.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
@@ -192,13 +206,16 @@ void BuildGameScene(Scene&) {
     Transform* rp = &rate.panel->transform();
     Label("RateUsMessage", rp, "RateUs.Message", Centre, {0, 150}, {720, 220}, 46).color = kInk;
     TextButton("RateNowButton", rp, "RateUs.Rate", Centre, {0, -60}, {600, 150}, on(&GameController::RateUsClick));
-    TextButton("RateLaterButton", rp, "RateUs.Later", Centre, {0, -230}, {600, 130}, on(&GameController::LaterRateClick), true);
+    TextButton("RateLaterButton", rp, "RateUs.Later", Centre, {0, -230}, {600, 130},
+               on(&GameController::LaterRateClick), true);
     TextButton("RateNoButton", rp, "RateUs.No", Centre, {0, -380}, {600, 130}, on(&GameController::NoRateClick), true);
     gc.uiRateUs = Ref<UIRateUs>(&rate.root->AddComponent<UIRateUs>());
     gc.uiRateUsPanel = Ref<GameObject>(rate.panel);
 
     Dialog missing = MakeDialog("LevelMissingMessage", h, "", {860, 500});
-    Label("LevelMissingText", &missing.panel->transform(), "GameScreen.Error.LevelNotLoaded", Centre, {}, {740, 300}, 52).color = kInk;
+    Label("LevelMissingText", &missing.panel->transform(), "GameScreen.Error.LevelNotLoaded", Centre, {}, {740, 300},
+          52)
+        .color = kInk;
     gc.uiLevelMissing = Ref<GameObject>(missing.root);
 
     gc.loadingController = Ref<LoadingController>(&LoadingOverlay());

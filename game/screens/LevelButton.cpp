@@ -56,20 +56,22 @@ void LevelButton::RegisterTemplate(World& world) {
         level.rectTransform().sizeDelta = {170, 170};
         auto& component = level.AddComponent<LevelButton>();
         Ref<LevelButton> self(&component);
-        Button& button = IconButton("LevelButtonPin", &level.transform(), kLockedLook.resource, Centre, {}, {170, 170}, [self] {
-            if (LevelButton* b = self.Get()) b->PlayLevelClick();
-        });
+        Button& button =
+            IconButton("LevelButtonPin", &level.transform(), kLockedLook.resource, Centre, {}, {170, 170}, [self] {
+                if (LevelButton* b = self.Get()) b->PlayLevelClick();
+            });
         // Locked and open pins have no pressed picture of their own: a tint shows the press.
         button.transition = Selectable::Transition::ColorTint;
         Text& number = Label("LevelNumber", &button.transform(), "", Centre, {0, 6}, {170, 110}, 64);
         number.color = Color::White();
-        GameObject& lock = Picture("LevelLock", &button.transform(), "Sprites/UI/Lock", Centre, {52, -52}, {72, 72}).gameObject();
+        GameObject& lock =
+            Picture("LevelLock", &button.transform(), "Sprites/UI/Lock", Centre, {52, -52}, {72, 72}).gameObject();
         GameObject& holder = Box("LevelStars", &level.transform(), Centre, {0, -100}, {180, 56});
         for (int i = 0; i < 3; ++i)
-            component.stars.emplace_back(
-                &Picture("LevelStar" + std::to_string(i + 1), &holder.transform(), "Sprites/UI/StarFull", Centre, {static_cast<float>(i - 1) * 58, i == 1 ? -8.f : 0.f},
-                         {56, 56})
-                     .gameObject());
+            component.stars.emplace_back(&Picture("LevelStar" + std::to_string(i + 1), &holder.transform(),
+                                                  "Sprites/UI/StarFull", Centre,
+                                                  {static_cast<float>(i - 1) * 58, i == 1 ? -8.f : 0.f}, {56, 56})
+                                              .gameObject());
         component._button = Ref<Button>(&button);
         component.lockMark = Ref<GameObject>(&lock);
         return level;

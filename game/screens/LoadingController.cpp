@@ -24,14 +24,20 @@ void LoadingController::FadeTo(float alpha, bool easeIn, Callback then) {
         if (then) then();
         return;
     }
-    Tweens::Float(image, [image] { return image->color.a; }, [image](const float& a) { image->color.a = a; }, alpha, fadeAnimationDuration * 0.5f)
+    Tweens::Float(
+        image, [image] { return image->color.a; }, [image](const float& a) { image->color.a = a; }, alpha,
+        fadeAnimationDuration * 0.5f)
         ->SetEase(easeIn ? Ease::InCubic : Ease::OutCubic)
         .OnComplete(std::move(then));
 }
 
-void LoadingController::FadeInLoadingView(Callback onComplete, bool animated) { FadeLoadingView(true, std::move(onComplete), animated); }
+void LoadingController::FadeInLoadingView(Callback onComplete, bool animated) {
+    FadeLoadingView(true, std::move(onComplete), animated);
+}
 
-void LoadingController::FadeOutLoadingView(Callback onComplete, bool animated) { FadeLoadingView(false, std::move(onComplete), animated); }
+void LoadingController::FadeOutLoadingView(Callback onComplete, bool animated) {
+    FadeLoadingView(false, std::move(onComplete), animated);
+}
 
 void LoadingController::FadeLoadingView(bool fadeIn, Callback onComplete, bool animated) {
     if (View::LoadingPanelView* panel = loadingPanelView.Get()) panel->OnShow();

@@ -6,7 +6,9 @@
 
 namespace Quillmoor::View {
 
-void LoadingPanelView::Awake() { _backgroundImage = Engine::Ref<Engine::Image>(gameObject().GetComponent<Engine::Image>()); }
+void LoadingPanelView::Awake() {
+    _backgroundImage = Engine::Ref<Engine::Image>(gameObject().GetComponent<Engine::Image>());
+}
 
 void LoadingPanelView::OnShow() {
     // The panel may be asked before it was ever shown, when it has not woken yet.

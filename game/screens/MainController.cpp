@@ -74,7 +74,8 @@ void MainController::SwitchSound() {
 void MainController::UpdateSound() {
     const int index = LoadSaveManager::GetInstance().isSounds();
     Image* image = soundImage.Get();
-    if (image != nullptr && index >= 0 && index < static_cast<int>(sounds.size())) image->sprite = sounds[static_cast<std::size_t>(index)];
+    if (image != nullptr && index >= 0 && index < static_cast<int>(sounds.size()))
+        image->sprite = sounds[static_cast<std::size_t>(index)];
 }
 
 void MainController::OnSettingsClick() {

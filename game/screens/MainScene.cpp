@@ -54,19 +54,22 @@ void BuildMainScene(Scene&) {
     Text& title = Label("GameTitle", &logo.transform(), "", Centre, {0, -62}, {620, 120}, 82);
     title.text = "Quillmoor";
     title.color = Color::White();
-    TextButton("PlayButton", &ui.transform(), "MainMenu.Play", Centre, {0, -250}, {600, 180}, Call(ref, &MainController::PlayButtonClick));
-    Button& sound = IconButton("SoundButton", &ui.transform(), "Sprites/UI/IconSoundOn", BottomLeft, {150, 170}, {170, 170},
-                               Call(ref, &MainController::SwitchSound));
+    TextButton("PlayButton", &ui.transform(), "MainMenu.Play", Centre, {0, -250}, {600, 180},
+               Call(ref, &MainController::PlayButtonClick));
+    Button& sound = IconButton("SoundButton", &ui.transform(), "Sprites/UI/IconSoundOn", BottomLeft, {150, 170},
+                               {170, 170}, Call(ref, &MainController::SwitchSound));
     screen.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
     screen.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
-    Button& settings = IconButton("SettingsButton", &ui.transform(), "Sprites/UI/IconSettings", BottomRight, {-150, 170}, {170, 170},
-                                  Call(ref, &MainController::OnSettingsClick));
+    Button& settings = IconButton("SettingsButton", &ui.transform(), "Sprites/UI/IconSettings", BottomRight,
+                                  {-150, 170}, {170, 170}, Call(ref, &MainController::OnSettingsClick));
     screen.settingsButton = Ref<GameObject>(&settings.gameObject());
 
     Dialog dialog = MakeDialog("SettingsDialog", &ui.transform(), "MainMenu.Settings", {860, 700});
     Transform* p = &dialog.panel->transform();
-    TextButton("SettingsSoundButton", p, "Common.Sound", Centre, {0, 40}, {500, 150}, Call(ref, &MainController::SwitchSound), true);
-    TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 120}, {500, 150}, Call(ref, &MainController::OnCloseSettings));
+    TextButton("SettingsSoundButton", p, "Common.Sound", Centre, {0, 40}, {500, 150},
+               Call(ref, &MainController::SwitchSound), true);
+    TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 120}, {500, 150},
+               Call(ref, &MainController::OnCloseSettings));
     screen.uiSettings = Ref<GameObject>(dialog.root);
     screen.uiSettingsPanel = Ref<GameObject>(dialog.panel);
 

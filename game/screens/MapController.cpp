@@ -65,7 +65,8 @@ void MapController::Start() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     const int maxOpen = store.maxOpenLevel();
     const DataForEndlessMode* data = DataForEndlessMode::Instance.Get();
-    const int endlessStart = data != nullptr ? data->settingsEndlessMode.startLevelForEndlessMode : LoadSaveManager::DefaultStartLevelForEndlessMode;
+    const int endlessStart = data != nullptr ? data->settingsEndlessMode.startLevelForEndlessMode
+                                             : LoadSaveManager::DefaultStartLevelForEndlessMode;
     World& w = world();
 
     for (auto& pieceRef : mapImages) {
@@ -98,7 +99,8 @@ void MapController::Start() {
     // The testers' panel takes the finished button list once: refreshing it after every button
     // gives the same list at the end for 240 searches of the whole scene.
     if (TestingPanel* panel = TestingPanel::controller.Get()) panel->FindLevel();
-    if (Text* t = textCountStars.Get()) t->text = std::to_string(starTotal_) + "/" + std::to_string(3 * placesForLevel.size());
+    if (Text* t = textCountStars.Get())
+        t->text = std::to_string(starTotal_) + "/" + std::to_string(3 * placesForLevel.size());
 
     GameObject* target = buttonPlayEndlessMode.Get();
     const std::size_t k = static_cast<std::size_t>(store.lastOpenLevel());

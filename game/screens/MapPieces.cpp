@@ -35,7 +35,8 @@ MapLayout LoadMapLayout() {
     for (std::size_t i = 0; i < pieces->size(); ++i) {
         const auto& p = (*pieces)[i];
         const std::string where = "piece " + std::to_string(i);
-        if (!p.is_object() || !p.contains("piece") || !p["piece"].is_string() || !p.contains("pins") || !p["pins"].is_array())
+        if (!p.is_object() || !p.contains("piece") || !p["piece"].is_string() || !p.contains("pins") ||
+            !p["pins"].is_array())
             return Fail(where + ": needs \"piece\" and \"pins\"");
         MapPieceLayout piece;
         piece.sprite = "Sprites/" + p["piece"].get<std::string>();
@@ -57,7 +58,9 @@ std::vector<GameObject*> BuildMapPieces(const MapLayout& layout, Transform* cont
     for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
         const MapPieceLayout& piece = layout.pieces[i];
         const float top = topMargin + static_cast<float>(i) * size.y;
-        GameObject& go = Picture("MapPiece" + std::to_string(i + 1), content, piece.sprite, Top, {0, -(top + size.y * 0.5f)}, size).gameObject();
+        GameObject& go =
+            Picture("MapPiece" + std::to_string(i + 1), content, piece.sprite, Top, {0, -(top + size.y * 0.5f)}, size)
+                .gameObject();
         // Pins hang from the piece's top edge, so a pin's anchored y is minus its depth in the piece.
         for (const Vec2& p : piece.pins) Box("Pin", &go.transform(), Top, {p.x - size.x * 0.5f, -p.y}, {170, 170});
         out.push_back(&go);

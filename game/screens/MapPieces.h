@@ -29,4 +29,5 @@ MapLayout LoadMapLayout();
 // Places the pieces under the scroll view's content, top to bottom, each with a pin rectangle
 // ("Pin") per entry; returns the pieces in order.
 // `topMargin` leaves room above the first piece, so that level 1 is not under the top bar.
-std::vector<Engine::GameObject*> BuildMapPieces(const MapLayout& layout, Engine::Transform* content, float topMargin = 0);
+std::vector<Engine::GameObject*> BuildMapPieces(const MapLayout& layout, Engine::Transform* content,
+                                                float topMargin = 0);

@@ -45,19 +45,22 @@ std::function<void()> Call(Ref<T> ref, void (T::*handler)()) {
 }
 
 void BuildEndlessPanel(Transform* content, float top, MapController& map) {
-    GameObject& section = Box("EndlessSection", content, Top, {0, -(top + kEndlessHeight * 0.5f)}, {1080, kEndlessHeight});
+    GameObject& section =
+        Box("EndlessSection", content, Top, {0, -(top + kEndlessHeight * 0.5f)}, {1080, kEndlessHeight});
     Picture("EndlessBoard", &section.transform(), "Sprites/UI/DialogPanel", Top, {0, -450}, {900, 800});
     auto& endless = section.AddComponent<EndlessMode>();
     Ref<EndlessMode> ref(&endless);
     Label("EndlessTitle", &section.transform(), "Endless.Title", Top, {0, -150}, {760, 100}, 64).color = kInk;
     Text& number = Label("EndlessNumber", &section.transform(), "", Top, {120, -320}, {360, 140}, 110);
     number.color = kInk;
-    Image& shortMap = Picture("EndlessShortMap", &section.transform(), "Sprites/Map/Piece8", Top, {-200, -330}, {90, 320});
+    Image& shortMap =
+        Picture("EndlessShortMap", &section.transform(), "Sprites/Map/Piece8", Top, {-200, -330}, {90, 320});
     Image& lamp1 = Picture("EndlessLamp1", &section.transform(), "Sprites/UI/StarFull", Top, {-340, -150}, {90, 90});
     Image& lamp2 = Picture("EndlessLamp2", &section.transform(), "Sprites/UI/StarFull", Top, {340, -150}, {90, 90});
     Text& locked = Label("EndlessLocked", &section.transform(), "Endless.Locked", Top, {0, -500}, {760, 90}, 40);
     locked.color = kInk;
-    Button& start = TextButton("EndlessStartButton", &section.transform(), "Endless.Start", Top, {0, -640}, {560, 160}, Call(ref, &EndlessMode::Click));
+    Button& start = TextButton("EndlessStartButton", &section.transform(), "Endless.Start", Top, {0, -640}, {560, 160},
+                               Call(ref, &EndlessMode::Click));
     // Locked until the last level is won: disabled start, lamps off.
     start.interactable = false;
     lamp1.gameObject().SetActive(false);
@@ -82,14 +85,17 @@ void BuildTestingPanel(Transform* canvas, Transform* topBar) {
     field.characterLimit = 12;
     Text& typed = Label("TestPanelInputText", &fieldBack.transform(), "", Centre, {}, {560, 110}, 56);
     typed.color = kInk;
-    Text& hint = Label("TestPanelPlaceholder", &fieldBack.transform(), "TestPanel.Placeholder", Centre, {}, {560, 110}, 44);
+    Text& hint =
+        Label("TestPanelPlaceholder", &fieldBack.transform(), "TestPanel.Placeholder", Centre, {}, {560, 110}, 44);
     hint.color = {0.5f, 0.45f, 0.4f, 1};
     field.textComponent = Ref<Text>(&typed);
     field.placeholder = Ref<Text>(&hint);
     Text& message = Label("TestPanelMessage", p, "", Centre, {0, -50}, {740, 100}, 38);
     message.color = {0.7f, 0.1f, 0.1f, 1};
-    TextButton("TestPanelOkButton", p, "Common.OK", Bottom, {-150, 110}, {260, 140}, Call(ref, &TestingPanel::ReadNumberLevel));
-    TextButton("TestPanelCloseButton", p, "Common.Close", Bottom, {150, 110}, {260, 140}, Call(ref, &TestingPanel::ActiveTestingPanel), true);
+    TextButton("TestPanelOkButton", p, "Common.OK", Bottom, {-150, 110}, {260, 140},
+               Call(ref, &TestingPanel::ReadNumberLevel));
+    TextButton("TestPanelCloseButton", p, "Common.Close", Bottom, {150, 110}, {260, 140},
+               Call(ref, &TestingPanel::ActiveTestingPanel), true);
     Button& test = IconButton("TestPanelButton", topBar, "Sprites/UI/IconSettings", TopRight, {-110, -130}, {150, 150},
                               Call(ref, &TestingPanel::ActiveTestingPanel));
     test.gameObject().SetActive(TestingPanel::Offered());
@@ -136,7 +142,8 @@ void BuildMapScene(Scene&) {
     crt.sizeDelta = {0, kMapTopMargin + piecesHeight + kEndlessHeight};
     scroll.content = Ref<GameObject>(&content);
     map.scrollRect = Ref<ScrollRect>(&scroll);
-    for (GameObject* piece : BuildMapPieces(layout, &content.transform(), kMapTopMargin)) map.mapImages.emplace_back(piece);
+    for (GameObject* piece : BuildMapPieces(layout, &content.transform(), kMapTopMargin))
+        map.mapImages.emplace_back(piece);
     BuildEndlessPanel(&content.transform(), kMapTopMargin + piecesHeight, map);
 
     // The strip under a top inset, shaded like the bar below it; gone on screens without one.
@@ -150,9 +157,11 @@ void BuildMapScene(Scene&) {
     shade.raycastTarget = false;
     auto& bias = topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>();
     bias.RectTransform = &topBar.rectTransform();
-    IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150}, Call(ref, &MapController::MainClick));
+    IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150},
+               Call(ref, &MapController::MainClick));
     Picture("MapStarsIcon", &topBar.transform(), "Sprites/UI/StarFull", Centre, {-90, 0}, {110, 110});
-    Text& stars = Label("MapStarsText", &topBar.transform(), "", Centre, {150, 0}, {320, 110}, 60, TextAnchor::MiddleLeft);
+    Text& stars =
+        Label("MapStarsText", &topBar.transform(), "", Centre, {150, 0}, {320, 110}, 60, TextAnchor::MiddleLeft);
     stars.color = Color::White();
     map.textCountStars = Ref<Text>(&stars);
     BuildTestingPanel(&ui.transform(), &topBar.transform());

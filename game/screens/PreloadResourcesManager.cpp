@@ -27,6 +27,7 @@ Sprite PreloadResourcesManager::GetCurrentBackgroundSprite(int lastOpenLevel) co
 
 std::vector<Sprite> PreloadResourcesManager::GameBackgroundSprites() {
     std::vector<Sprite> sprites;
-    for (int pack = 1; pack <= 8; ++pack) sprites.push_back({"Sprites/Backgrounds/Pack" + std::to_string(pack), {10.8f, 19.2f}});
+    for (int pack = 1; pack <= 8; ++pack)
+        sprites.push_back({"Sprites/Backgrounds/Pack" + std::to_string(pack), {10.8f, 19.2f}});
     return sprites;
 }

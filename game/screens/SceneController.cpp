@@ -25,14 +25,21 @@ void SceneController::LoadGameScene() {
     auto model = parcer.LoadModels(GameController::numberLevel);
     parcer.SetModelJson(model);
     if (model)
-        if (SoundsController* s = SoundsController::controller.Get()) s->SwipeToGameBackgroundMusic(model->levelInfo.pack_id - 1);
+        if (SoundsController* s = SoundsController::controller.Get())
+            s->SwipeToGameBackgroundMusic(model->levelInfo.pack_id - 1);
     Engine::CurrentWorld().LoadScene("Game");
 }
 
 void SceneController::LoadScene(ESceneType type) {
     switch (type) {
-        case ESceneType::Main: LoadMainScene(); break;
-        case ESceneType::Map: LoadMapScene(); break;
-        case ESceneType::Game: LoadGameScene(); break;
+        case ESceneType::Main:
+            LoadMainScene();
+            break;
+        case ESceneType::Map:
+            LoadMapScene();
+            break;
+        case ESceneType::Game:
+            LoadGameScene();
+            break;
     }
 }

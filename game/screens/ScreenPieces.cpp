@@ -47,7 +47,8 @@ GameObject& Box(const std::string& name, Transform* parent, Vec2 anchor, Vec2 at
     return go;
 }
 
-Image& Picture(const std::string& name, Transform* parent, const std::string& sprite, Vec2 anchor, Vec2 at, Vec2 size, bool catches) {
+Image& Picture(const std::string& name, Transform* parent, const std::string& sprite, Vec2 anchor, Vec2 at, Vec2 size,
+               bool catches) {
     GameObject& go = Box(name, parent, anchor, at, size);
     auto& image = go.AddComponent<Image>();
     if (!sprite.empty()) image.sprite = UiSprite(sprite);
@@ -55,7 +56,8 @@ Image& Picture(const std::string& name, Transform* parent, const std::string& sp
     return image;
 }
 
-Text& Label(const std::string& name, Transform* parent, const std::string& key, Vec2 anchor, Vec2 at, Vec2 size, int fontSize, TextAnchor align) {
+Text& Label(const std::string& name, Transform* parent, const std::string& key, Vec2 anchor, Vec2 at, Vec2 size,
+            int fontSize, TextAnchor align) {
     GameObject& go = Box(name, parent, anchor, at, size);
     auto& text = go.AddComponent<Text>();
     text.fontSize = fontSize;
@@ -78,9 +80,10 @@ Button& IconButton(const std::string& name, Transform* parent, const std::string
     return button;
 }
 
-Button& TextButton(const std::string& name, Transform* parent, const std::string& captionKey, Vec2 anchor, Vec2 at, Vec2 size,
-                   std::function<void()> onClick, bool alt) {
-    Button& button = IconButton(name, parent, alt ? "Sprites/UI/ButtonAlt" : "Sprites/UI/Button", anchor, at, size, std::move(onClick));
+Button& TextButton(const std::string& name, Transform* parent, const std::string& captionKey, Vec2 anchor, Vec2 at,
+                   Vec2 size, std::function<void()> onClick, bool alt) {
+    Button& button = IconButton(name, parent, alt ? "Sprites/UI/ButtonAlt" : "Sprites/UI/Button", anchor, at, size,
+                                std::move(onClick));
     Text& caption = Label(name + "Label", &button.transform(), captionKey, Centre, {}, size, 52);
     caption.color = Color::White();
     return button;
@@ -92,7 +95,8 @@ Dialog MakeDialog(const std::string& name, Transform* parent, const std::string&
     Stretch(dim.gameObject());
     dim.color = {0, 0, 0, 0.6f};
     d.root = &dim.gameObject();
-    Image& panel = Picture(name + "Panel", &dim.transform(), "Sprites/UI/DialogPanel", Centre, {0, 40}, panelSize, true);
+    Image& panel =
+        Picture(name + "Panel", &dim.transform(), "Sprites/UI/DialogPanel", Centre, {0, 40}, panelSize, true);
     d.panel = &panel.gameObject();
     Text& title = Label(name + "Title", &panel.transform(), titleKey, Top, {0, -110}, {panelSize.x - 120, 120}, 72);
     title.color = {0.22f, 0.16f, 0.1f, 1};
@@ -105,7 +109,8 @@ Quillmoor::Controllers::LoadingController& LoadingOverlay() {
     Image& panel = Picture("LoadingPanel", &canvas.transform(), "Sprites/UI/LoadingPanel", Centre, {}, {}, true);
     Stretch(panel.gameObject());
     auto& view = panel.gameObject().AddComponent<Quillmoor::View::LoadingPanelView>();
-    Image& spinner = Picture("LoadingSpinner", &panel.transform(), "Sprites/UI/LoadingSpinner", Centre, {0, -200}, {160, 160});
+    Image& spinner =
+        Picture("LoadingSpinner", &panel.transform(), "Sprites/UI/LoadingSpinner", Centre, {0, -200}, {160, 160});
     (void)spinner;
     Image& fade = Picture("LoadingFade", &canvas.transform(), "", Centre, {}, {});
     Stretch(fade.gameObject());

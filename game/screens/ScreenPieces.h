@@ -27,27 +27,31 @@ Engine::GameObject& MakeCanvas(const std::string& name, int sortingOrder, bool f
 // Fills its parent rectangle.
 void Stretch(Engine::GameObject& go);
 // A rectangle anchored at (ax, ay) of its parent, its centre offset by `at`.
-Engine::GameObject& Box(const std::string& name, Engine::Transform* parent, Engine::Vec2 anchor, Engine::Vec2 at, Engine::Vec2 size);
+Engine::GameObject& Box(const std::string& name, Engine::Transform* parent, Engine::Vec2 anchor, Engine::Vec2 at,
+                        Engine::Vec2 size);
 // A picture ("Sprites/UI/StarFull"); `catches` makes it take the pointer.
-Engine::Image& Picture(const std::string& name, Engine::Transform* parent, const std::string& sprite, Engine::Vec2 anchor, Engine::Vec2 at,
-                       Engine::Vec2 size, bool catches = false);
+Engine::Image& Picture(const std::string& name, Engine::Transform* parent, const std::string& sprite,
+                       Engine::Vec2 anchor, Engine::Vec2 at, Engine::Vec2 size, bool catches = false);
 // A label of the string table's text for `key` (kept up to date by a LocalizableText); an empty
 // key leaves the text for the caller.
-Engine::Text& Label(const std::string& name, Engine::Transform* parent, const std::string& key, Engine::Vec2 anchor, Engine::Vec2 at,
-                    Engine::Vec2 size, int fontSize, Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter);
+Engine::Text& Label(const std::string& name, Engine::Transform* parent, const std::string& key, Engine::Vec2 anchor,
+                    Engine::Vec2 at, Engine::Vec2 size, int fontSize,
+                    Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter);
 // A button of the UI kit: `icon` is a picture with a "_pressed" twin ("Sprites/UI/IconPause").
-Engine::Button& IconButton(const std::string& name, Engine::Transform* parent, const std::string& icon, Engine::Vec2 anchor, Engine::Vec2 at,
-                           Engine::Vec2 size, std::function<void()> onClick);
+Engine::Button& IconButton(const std::string& name, Engine::Transform* parent, const std::string& icon,
+                           Engine::Vec2 anchor, Engine::Vec2 at, Engine::Vec2 size, std::function<void()> onClick);
 // A wide button with a localised caption; `alt` uses the second colour of the kit.
-Engine::Button& TextButton(const std::string& name, Engine::Transform* parent, const std::string& captionKey, Engine::Vec2 anchor,
-                           Engine::Vec2 at, Engine::Vec2 size, std::function<void()> onClick, bool alt = false);
+Engine::Button& TextButton(const std::string& name, Engine::Transform* parent, const std::string& captionKey,
+                           Engine::Vec2 anchor, Engine::Vec2 at, Engine::Vec2 size, std::function<void()> onClick,
+                           bool alt = false);
 
 struct Dialog {
-    Engine::GameObject* root = nullptr;   // the dimmed backdrop that takes every touch
+    Engine::GameObject* root = nullptr;  // the dimmed backdrop that takes every touch
     Engine::GameObject* panel = nullptr;  // the pop-up panel
 };
 // A hidden dialog over the whole canvas with a titled panel.
-Dialog MakeDialog(const std::string& name, Engine::Transform* parent, const std::string& titleKey, Engine::Vec2 panelSize);
+Dialog MakeDialog(const std::string& name, Engine::Transform* parent, const std::string& titleKey,
+                  Engine::Vec2 panelSize);
 
 // The loading overlay on its own canvas in front of everything, panel hidden.
 Quillmoor::Controllers::LoadingController& LoadingOverlay();

@@ -43,7 +43,8 @@ public:
             _instance = Engine::Ref<T>(found.empty() ? nullptr : found.front());
             if (found.size() > 1) {
                 Engine::Log::Error(
-                    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the scene might fix it.");
+                    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening "
+                    "the scene might fix it.");
                 return _instance.Get();
             }
             if (!_instance) {
@@ -53,8 +54,8 @@ public:
                 world.EndBatch();
                 _instance = Engine::Ref<T>(&t);
                 holder.DontDestroyOnLoad();
-                Engine::Log::Info("[Singleton] An instance of " + FullTypeName<T>() + " is needed in the scene, so '" + holder.name() +
-                                  " (GameObject)' was created with DontDestroyOnLoad.");
+                Engine::Log::Info("[Singleton] An instance of " + FullTypeName<T>() + " is needed in the scene, so '" +
+                                  holder.name() + " (GameObject)' was created with DontDestroyOnLoad.");
             } else {
                 Engine::Log::Info("[Singleton] Using instance already created: " + _instance->gameObject().name());
             }

@@ -23,7 +23,8 @@ void BuildSplashScene(Scene&) {
     Stretch(Picture("Background", &ui.transform(), "Sprites/Backgrounds/Title", Centre, {}, {}).gameObject());
     Picture("Logo", &ui.transform(), "Sprites/UI/Logo", Centre, {0, 300}, {800, 400});
     Label("LoadingTitle", &ui.transform(), "Splash.Loading", Centre, {0, -280}, {700, 80}, 52).color = Color::White();
-    Image& frame = Picture("LoadingProgress", &ui.transform(), "Sprites/UI/ProgressFrame", Centre, {0, -400}, {760, 70});
+    Image& frame =
+        Picture("LoadingProgress", &ui.transform(), "Sprites/UI/ProgressFrame", Centre, {0, -400}, {760, 70});
     Image& fill = Picture("LoadingProgressFill", &frame.transform(), "Sprites/UI/ProgressFill", Centre, {}, {});
     Stretch(fill.gameObject());
     auto& slider = frame.gameObject().AddComponent<Slider>();

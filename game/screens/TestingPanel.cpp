@@ -71,11 +71,13 @@ void TestingPanel::ReadNumberLevel() {
         return;
     }
     const DataForEndlessMode* data = DataForEndlessMode::Instance.Get();
-    const int endlessStart = data != nullptr ? data->settingsEndlessMode.startLevelForEndlessMode : LoadSaveManager::DefaultStartLevelForEndlessMode;
+    const int endlessStart = data != nullptr ? data->settingsEndlessMode.startLevelForEndlessMode
+                                             : LoadSaveManager::DefaultStartLevelForEndlessMode;
     const int count = static_cast<int>(massBut.size());
     if (n < endlessStart) {
         if (n < 1 || n > count) {
-            Refuse("TestPanel.Error.NoSuchLevel", std::to_string(n), "there is no level " + std::to_string(n) + " on a map of " + std::to_string(count));
+            Refuse("TestPanel.Error.NoSuchLevel", std::to_string(n),
+                   "there is no level " + std::to_string(n) + " on a map of " + std::to_string(count));
             return;
         }
         LevelButton* b = massBut[static_cast<std::size_t>(count - n)].Get();

@@ -60,13 +60,13 @@ void LocalNotificationPlugin::SendNotification(int id, std::int64_t delay, const
     AndroidBridge& bridge = *Bridge();
     JavaClass plugin = bridge.FindClass(fullClassName);
     if (!plugin) return;
-    Log::Info("Local notification " + std::to_string(id) + " in " + std::to_string(delay) + " s: " +
-              title.value_or("(no title)"));
-    bridge.CallStaticVoid(plugin, "SetNotification", setNotificationSignature,
-                          {JInt(id), JLong(Millis(delay)), TextArg(title), TextArg(message), TextArg(message),
-                           JInt(sound ? 1 : 0), JInt(vibrate ? 1 : 0), JInt(lights ? 1 : 0), JString(bigIcon),
-                           JString(smallIconName), JInt(bgColor.ToRgb()), JInt(static_cast<int>(executeMode)),
-                           JString(mainActivityClassName)});
+    Log::Info("Local notification " + std::to_string(id) + " in " + std::to_string(delay) +
+              " s: " + title.value_or("(no title)"));
+    bridge.CallStaticVoid(
+        plugin, "SetNotification", setNotificationSignature,
+        {JInt(id), JLong(Millis(delay)), TextArg(title), TextArg(message), TextArg(message), JInt(sound ? 1 : 0),
+         JInt(vibrate ? 1 : 0), JInt(lights ? 1 : 0), JString(bigIcon), JString(smallIconName), JInt(bgColor.ToRgb()),
+         JInt(static_cast<int>(executeMode)), JString(mainActivityClassName)});
 }
 
 void LocalNotificationPlugin::SendRepeatingNotification(int id, std::int64_t delay, std::int64_t timeout,
@@ -77,11 +77,11 @@ void LocalNotificationPlugin::SendRepeatingNotification(int id, std::int64_t del
     AndroidBridge& bridge = *Bridge();
     JavaClass plugin = bridge.FindClass(fullClassName);
     if (!plugin) return;
-    bridge.CallStaticVoid(plugin, "SetRepeatingNotification", setRepeatingNotificationSignature,
-                          {JInt(id), JLong(Millis(delay)), TextArg(title), TextArg(message), TextArg(message),
-                           JLong(Millis(timeout)), JInt(sound ? 1 : 0), JInt(vibrate ? 1 : 0), JInt(lights ? 1 : 0),
-                           JString(bigIcon), JString(smallIconName), JInt(bgColor.ToRgb()),
-                           JString(mainActivityClassName)});
+    bridge.CallStaticVoid(
+        plugin, "SetRepeatingNotification", setRepeatingNotificationSignature,
+        {JInt(id), JLong(Millis(delay)), TextArg(title), TextArg(message), TextArg(message), JLong(Millis(timeout)),
+         JInt(sound ? 1 : 0), JInt(vibrate ? 1 : 0), JInt(lights ? 1 : 0), JString(bigIcon), JString(smallIconName),
+         JInt(bgColor.ToRgb()), JString(mainActivityClassName)});
 }
 
 void LocalNotificationPlugin::CancelNotification(int id) {

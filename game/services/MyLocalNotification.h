@@ -11,7 +11,7 @@
 class MyLocalNotification : public Engine::Component {
 public:
     struct NotificationBase {
-        std::string title;    // localisation key
+        std::string title;  // localisation key
         std::string message;  // localisation key
         bool sound = false;
         bool vibrate = false;

@@ -26,7 +26,8 @@ std::string_view Trim(std::string_view s) {
 bool UsableFolder(const fs::path& folder, const char* from) {
     if (folder.empty() || !folder.is_absolute()) {
         if (!folder.empty())
-            Engine::Log::Warning(std::string(from) + " names \"" + folder.string() + "\", which is not an absolute path");
+            Engine::Log::Warning(std::string(from) + " names \"" + folder.string() +
+                                 "\", which is not an absolute path");
         return false;
     }
     std::error_code ec;

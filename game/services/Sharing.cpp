@@ -107,8 +107,8 @@ void Sharing::ShareOnAndroid(const fs::path& file) {
     JavaObject intent = intentClass ? bridge->New(intentClass) : JavaObject();
     if (!intent) return fail("new android.content.Intent");
     auto action = bridge->GetStaticString(intentClass, "ACTION_SEND");
-    if (!action || !bridge->CallObject(intent, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;",
-                                       {JString(*action)}))
+    if (!action ||
+        !bridge->CallObject(intent, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;", {JString(*action)}))
         return fail("Intent.setAction");
     JavaObject activity = PlayerActivity::Current(*bridge);
     if (!activity) return fail("reading the current activity");
@@ -117,17 +117,18 @@ void Sharing::ShareOnAndroid(const fs::path& file) {
         fileClass ? bridge->New(fileClass, "(Ljava/lang/String;)V", {JString(file.string())}) : JavaObject();
     if (!javaFile) return fail("new java.io.File");
     JavaClass provider = bridge->FindClass("android.support.v4.content.FileProvider");
-    JavaObject uri = provider ? bridge->CallStaticObject(
-                                    provider, "getUriForFile",
-                                    "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
-                                    {JObject(activity), JString(Runtime::Current().app->identifier + ".provider"),
-                                     JObject(javaFile)})
-                              : JavaObject();
+    JavaObject uri =
+        provider
+            ? bridge->CallStaticObject(
+                  provider, "getUriForFile",
+                  "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
+                  {JObject(activity), JString(Runtime::Current().app->identifier + ".provider"), JObject(javaFile)})
+            : JavaObject();
     if (!uri) return fail("FileProvider.getUriForFile");
     auto stream = bridge->GetStaticString(intentClass, "EXTRA_STREAM");
-    if (!stream || !bridge->CallObject(intent, "putExtra",
-                                       "(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;",
-                                       {JString(*stream), JObject(uri)}))
+    if (!stream ||
+        !bridge->CallObject(intent, "putExtra", "(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;",
+                            {JString(*stream), JObject(uri)}))
         return fail("Intent.putExtra of the picture");
     auto extraText = bridge->GetStaticString(intentClass, "EXTRA_TEXT");
     if (!extraText ||

@@ -24,7 +24,8 @@ std::string Prefix() {
     auto j = nlohmann::json::parse(*text, nullptr, false);
     auto it = j.is_object() ? j.find("storePagePrefix") : j.end();
     if (it == j.end() || !it->is_string() || !IsUsablePrefix(it->get<std::string>())) {
-        Engine::Log::Warning(std::string(settingResource) + ": storePagePrefix must be an https or market address ending in \"id=\"; using " +
+        Engine::Log::Warning(std::string(settingResource) +
+                             ": storePagePrefix must be an https or market address ending in \"id=\"; using " +
                              std::string(defaultPrefix));
         return std::string(defaultPrefix);
     }
@@ -36,7 +37,8 @@ std::string Address(std::string_view identifier) {
     for (char c : identifier)
         ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_');
     if (!ok) {
-        Engine::Log::Error("store page: the application identifier \"" + std::string(identifier) + "\" is not a package name");
+        Engine::Log::Error("store page: the application identifier \"" + std::string(identifier) +
+                           "\" is not a package name");
         return {};
     }
     return Prefix() + std::string(identifier);

@@ -11,7 +11,8 @@ namespace Quillmoor::SafeArea {
 void SnapRightSideSafeArea::Awake() {
     if (!HasTopInset(world().screen)) return;
     if (RectTransform == nullptr || ParentRectTransform == nullptr) {
-        Engine::Log::Error("SnapRightSideSafeArea on " + gameObject().name() + " needs both its rectangle and its parent's");
+        Engine::Log::Error("SnapRightSideSafeArea on " + gameObject().name() +
+                           " needs both its rectangle and its parent's");
         return;
     }
     // Widths as they are now, when the element is created.

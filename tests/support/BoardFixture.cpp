@@ -6,7 +6,8 @@
 
 namespace QmTest {
 
-std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<Move>& solution, bool tutorial, int pack) {
+std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<Move>& solution, bool tutorial,
+                          int pack) {
     static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"};
     nlohmann::json j;
     const int h = static_cast<int>(rows.size());

@@ -13,7 +13,8 @@ bool KilledChild::Killed() const { return WIFSIGNALED(status) && WTERMSIG(status
 
 bool KilledChild::ExitedCleanly() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-KilledChild RunUntilKilled(const std::function<void(int reportFd)>& work, int reportsBeforeKill, const std::function<void()>& pause) {
+KilledChild RunUntilKilled(const std::function<void(int reportFd)>& work, int reportsBeforeKill,
+                           const std::function<void()>& pause) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     std::fflush(nullptr);  // nothing buffered is written twice
@@ -36,8 +37,7 @@ KilledChild RunUntilKilled(const std::function<void(int reportFd)>& work, int re
     pause();
     kill(child, SIGKILL);
     // The child may have gone on while we were not reading: its reports are finished work too.
-    while (readOne()) {
-    }
+    while (readOne()) {}
     close(fds[0]);
     waitpid(child, &result.status, 0);
     return result;

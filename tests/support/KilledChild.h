@@ -22,6 +22,7 @@ struct KilledChild {
 // (the work should end the child itself, with _exit, if it ever stops). The parent reads up to
 // `reportsBeforeKill` reports, calls `pause` (which places the kill at a varying point of the
 // next piece of work), kills the child and reads what is left in the pipe.
-KilledChild RunUntilKilled(const std::function<void(int reportFd)>& work, int reportsBeforeKill, const std::function<void()>& pause);
+KilledChild RunUntilKilled(const std::function<void(int reportFd)>& work, int reportsBeforeKill,
+                           const std::function<void()>& pause);
 
 }  // namespace QmTest

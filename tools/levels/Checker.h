@@ -13,18 +13,18 @@
 namespace Quillmoor::Levels {
 
 struct CheckResult {
-  std::string file;                 // display name, "Levels/Level_7"
-  std::vector<std::string> errors;  // each names the file and the place
-  bool parsed = false;
-  int moves = 0;                    // reference solution length
-  bool clears = false;              // the reference solution clears exactly at its last move
-  bool optimal = false;             // no shorter sequence clears the board
-  int minMoves = -1;
-  std::uint64_t solutionsAtMin = 0;
-  std::uint64_t states = 0;
-  double ms = 0;
-  Level level;
-  bool Ok() const { return errors.empty(); }
+    std::string file;  // display name, "Levels/Level_7"
+    std::vector<std::string> errors;  // each names the file and the place
+    bool parsed = false;
+    int moves = 0;  // reference solution length
+    bool clears = false;  // the reference solution clears exactly at its last move
+    bool optimal = false;  // no shorter sequence clears the board
+    int minMoves = -1;
+    std::uint64_t solutionsAtMin = 0;
+    std::uint64_t states = 0;
+    double ms = 0;
+    Level level;
+    bool Ok() const { return errors.empty(); }
 };
 
 // Replays moves; returns an empty string on success, else what went wrong ("move 3 ... refused").

@@ -19,30 +19,30 @@ std::string ShapeName(Shape s);
 bool ParseShape(const std::string& name, Shape& out);
 
 struct GenerateSpec {
-  int moves = 2;
-  int width = 4;   // playable columns
-  int height = 4;
-  int kinds = 2;
-  int count = 1;
-  std::uint64_t seed = 1;
-  Shape shape = Shape::Pyramid;
-  bool anyShape = true;      // pick a shape per attempt
-  int extraBlocks = 1;       // at most this many kinds get more than three blocks
-  int jobs = 1;
-  int maxAttempts = 4000;
-  std::uint64_t maxStates = 4000000;  // give up on one board after this many
-  std::vector<int> elements;          // element values to use; empty: the first `kinds`
+    int moves = 2;
+    int width = 4;  // playable columns
+    int height = 4;
+    int kinds = 2;
+    int count = 1;
+    std::uint64_t seed = 1;
+    Shape shape = Shape::Pyramid;
+    bool anyShape = true;  // pick a shape per attempt
+    int extraBlocks = 1;  // at most this many kinds get more than three blocks
+    int jobs = 1;
+    int maxAttempts = 4000;
+    std::uint64_t maxStates = 4000000;  // give up on one board after this many
+    std::vector<int> elements;  // element values to use; empty: the first `kinds`
 };
 
 // What a level teaches or hides, read from its board and reference solution.
 struct Features {
-  bool cascade = false;      // a move of the solution clears in two or more waves
-  bool border = false;       // the solution moves a block into or out of a border column
-  bool dropIn = false;       // the solution slides a block sideways into an empty cell and it falls
-  bool trap = false;         // some first move clears a run but strands a kind for ever
-  bool symmetric = false;    // the column heights read the same from both sides
-  int tallest = 0;
-  std::string Reason(const std::string& shape) const;
+    bool cascade = false;  // a move of the solution clears in two or more waves
+    bool border = false;  // the solution moves a block into or out of a border column
+    bool dropIn = false;  // the solution slides a block sideways into an empty cell and it falls
+    bool trap = false;  // some first move clears a run but strands a kind for ever
+    bool symmetric = false;  // the column heights read the same from both sides
+    int tallest = 0;
+    std::string Reason(const std::string& shape) const;
 };
 
 Features Analyse(const Level& level);
@@ -50,12 +50,12 @@ Features Analyse(const Level& level);
 std::string DescribeShape(const Board& board);
 
 struct Candidate {
-  Level level;
-  SolveResult solve;
-  Features features;
-  std::string shape;
-  std::uint64_t seed = 0;
-  std::uint64_t attempt = 0;
+    Level level;
+    SolveResult solve;
+    Features features;
+    std::string shape;
+    std::uint64_t seed = 0;
+    std::uint64_t attempt = 0;
 };
 
 Candidate MakeCandidate(const Board& board, const SolveResult& solve, const std::string& shape);

@@ -11,13 +11,13 @@
 namespace Quillmoor::Levels {
 
 struct Level {
-  int sizeX = 0;
-  int sizeY = 0;
-  int packId = 1;
-  int levelId = 0;
-  bool isTutorial = false;
-  std::vector<Move> solution;
-  std::vector<Placed> blocks;
+    int sizeX = 0;
+    int sizeY = 0;
+    int packId = 1;
+    int levelId = 0;
+    bool isTutorial = false;
+    std::vector<Move> solution;
+    std::vector<Placed> blocks;
 };
 
 constexpr int kMinSize = 1;

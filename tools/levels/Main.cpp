@@ -28,249 +28,252 @@ constexpr const char* kUsage =
     "usage:\n"
     "  quillmoor-levels check PATH... [--json] [--jobs N]\n"
     "  quillmoor-levels solve FILE [--max N]\n"
-    "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs N]\n"
+    "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
+    "N]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n";
 
 int Usage(const std::string& problem) {
-  std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
-  return 2;
+    std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
+    return 2;
 }
 
 // Options after the command: "--name value" pairs and flags; the rest are positional.
 struct Args {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> options;
-  std::vector<std::string> flags;
-  bool Has(const std::string& flag) const {
-    for (const auto& f : flags)
-      if (f == flag) return true;
-    return false;
-  }
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::vector<std::string> flags;
+    bool Has(const std::string& flag) const {
+        for (const auto& f : flags)
+            if (f == flag) return true;
+        return false;
+    }
 };
 
 bool ParseArgs(int argc, char** argv, const std::vector<std::string>& flagNames, Args& args, std::string& error) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--", 0) == 0) {
-      bool isFlag = false;
-      for (const auto& f : flagNames) isFlag = isFlag || f == a;
-      if (isFlag) {
-        args.flags.push_back(a);
-        continue;
-      }
-      if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return false;
-      }
-      args.options[a] = argv[++i];
-    } else {
-      args.positional.push_back(a);
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) == 0) {
+            bool isFlag = false;
+            for (const auto& f : flagNames) isFlag = isFlag || f == a;
+            if (isFlag) {
+                args.flags.push_back(a);
+                continue;
+            }
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            args.options[a] = argv[++i];
+        } else {
+            args.positional.push_back(a);
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool ToInt(const std::string& text, int lo, int hi, int& out) {
-  try {
-    std::size_t used = 0;
-    const long v = std::stol(text, &used);
-    if (used != text.size() || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-  } catch (...) {
-    return false;
-  }
+    try {
+        std::size_t used = 0;
+        const long v = std::stol(text, &used);
+        if (used != text.size() || v < lo || v > hi) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool IntOption(const Args& a, const std::string& name, int lo, int hi, int& out, std::string& error, bool required) {
-  auto it = a.options.find(name);
-  if (it == a.options.end()) {
-    if (required) error = name + " is required";
-    return !required;
-  }
-  if (!ToInt(it->second, lo, hi, out)) {
-    error = name + ": expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" +
-            it->second + "\"";
-    return false;
-  }
-  return true;
+    auto it = a.options.find(name);
+    if (it == a.options.end()) {
+        if (required) error = name + " is required";
+        return !required;
+    }
+    if (!ToInt(it->second, lo, hi, out)) {
+        error = name + ": expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ", got \"" + it->second + "\"";
+        return false;
+    }
+    return true;
 }
 
 // The cores this process may run on (taskset and CI limits count), not the machine's.
 int DefaultJobs() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 int Check(const Args& a) {
-  if (a.positional.empty()) return Usage("check needs a file or folder");
-  std::string error;
-  int jobs = DefaultJobs();
-  if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
-  std::vector<fs::path> files;
-  bool failed = false;
-  for (const std::string& p : a.positional) {
-    std::string e;
-    auto found = CollectLevelFiles(p, e);
-    if (!e.empty()) {
-      std::cerr << e << "\n";
-      failed = true;
-    } else if (found.empty()) {
-      std::cerr << p << ": no level files\n";
-      failed = true;
+    if (a.positional.empty()) return Usage("check needs a file or folder");
+    std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
+    std::vector<fs::path> files;
+    bool failed = false;
+    for (const std::string& p : a.positional) {
+        std::string e;
+        auto found = CollectLevelFiles(p, e);
+        if (!e.empty()) {
+            std::cerr << e << "\n";
+            failed = true;
+        } else if (found.empty()) {
+            std::cerr << p << ": no level files\n";
+            failed = true;
+        }
+        files.insert(files.end(), found.begin(), found.end());
     }
-    files.insert(files.end(), found.begin(), found.end());
-  }
-  const auto t0 = std::chrono::steady_clock::now();
-  const auto results = CheckAll(files, jobs, [&](const CheckResult& r, std::size_t done) {
-    std::cerr << "[" << done << "/" << files.size() << "] " << r.file << (r.Ok() ? " ok" : " FAILED") << " ("
-              << static_cast<long>(r.ms) << " ms)\n";
-  });
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  int bad = 0;
-  for (const CheckResult& r : results) {
-    if (a.Has("--json")) std::cout << ResultJson(r) << "\n";
-    if (!r.Ok()) {
-      ++bad;
-      for (const std::string& e : r.errors) std::cerr << e << "\n";
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto results = CheckAll(files, jobs, [&](const CheckResult& r, std::size_t done) {
+        std::cerr << "[" << done << "/" << files.size() << "] " << r.file << (r.Ok() ? " ok" : " FAILED") << " ("
+                  << static_cast<long>(r.ms) << " ms)\n";
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    int bad = 0;
+    for (const CheckResult& r : results) {
+        if (a.Has("--json")) std::cout << ResultJson(r) << "\n";
+        if (!r.Ok()) {
+            ++bad;
+            for (const std::string& e : r.errors) std::cerr << e << "\n";
+        }
     }
-  }
-  char summary[160];
-  std::snprintf(summary, sizeof summary, "%zu levels, %d failed, %.1f s\n", results.size(), bad, seconds);
-  (a.Has("--json") ? std::cerr : std::cout) << summary;
-  return bad || failed ? 1 : 0;
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "%zu levels, %d failed, %.1f s\n", results.size(), bad, seconds);
+    (a.Has("--json") ? std::cerr : std::cout) << summary;
+    return bad || failed ? 1 : 0;
 }
 
 int SolveCommand(const Args& a) {
-  if (a.positional.size() != 1) return Usage("solve needs one file");
-  std::string error;
-  int max = 10;
-  if (!IntOption(a, "--max", 0, 40, max, error, false)) return Usage(error);
-  Level level;
-  if (!LoadLevel(a.positional[0], level, error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  const SolveResult s = Solve(StartBoard(level), max);
-  if (s.aborted) {
-    std::cerr << DisplayName(a.positional[0]) << ": " << s.error << "\n";
-    return 1;
-  }
-  if (s.minMoves < 0) {
-    std::cerr << DisplayName(a.positional[0]) << ": no solution within " << max << " moves\n";
-    return 1;
-  }
-  std::cout << "\"solution\": " << WriteSolution(s.solution) << "\n";
-  std::cerr << s.minMoves << " moves, " << s.solutionsAtMin << " solutions at the minimum, " << s.states << " boards searched\n";
-  return 0;
+    if (a.positional.size() != 1) return Usage("solve needs one file");
+    std::string error;
+    int max = 10;
+    if (!IntOption(a, "--max", 0, 40, max, error, false)) return Usage(error);
+    Level level;
+    if (!LoadLevel(a.positional[0], level, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    const SolveResult s = Solve(StartBoard(level), max);
+    if (s.aborted) {
+        std::cerr << DisplayName(a.positional[0]) << ": " << s.error << "\n";
+        return 1;
+    }
+    if (s.minMoves < 0) {
+        std::cerr << DisplayName(a.positional[0]) << ": no solution within " << max << " moves\n";
+        return 1;
+    }
+    std::cout << "\"solution\": " << WriteSolution(s.solution) << "\n";
+    std::cerr << s.minMoves << " moves, " << s.solutionsAtMin << " solutions at the minimum, " << s.states
+              << " boards searched\n";
+    return 0;
 }
 
 int GenerateCommand(const Args& a) {
-  GenerateSpec request;
-  std::string error;
-  if (!IntOption(a, "--moves", 1, 12, request.moves, error, true) || !IntOption(a, "--kinds", 1, 7, request.kinds, error, true) ||
-      !IntOption(a, "--count", 1, 10000, request.count, error, true) ||
-      !IntOption(a, "--jobs", 1, 256, request.jobs, error, false))
-    return Usage(error);
-  auto seed = a.options.find("--seed");
-  if (seed == a.options.end()) return Usage("--seed is required");
-  try {
-    request.seed = std::stoull(seed->second);
-  } catch (...) {
-    return Usage("--seed: expected a whole number");
-  }
-  auto size = a.options.find("--size");
-  if (size == a.options.end()) return Usage("--size is required");
-  const auto cut = size->second.find('x');
-  if (cut == std::string::npos || !ToInt(size->second.substr(0, cut), 1, 8, request.width) ||
-      !ToInt(size->second.substr(cut + 1), 1, 10, request.height))
-    return Usage("--size: expected WxH with W from 1 to 8 and H from 1 to 10");
-  auto shape = a.options.find("--shape");
-  if (shape != a.options.end()) {
-    if (!ParseShape(shape->second, request.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
-    request.anyShape = false;
-  }
-  auto out = a.options.find("--out");
-  if (out == a.options.end()) return Usage("--out is required");
-  std::error_code ec;
-  fs::create_directories(out->second, ec);
-  // Three candidates per level asked for; the best by score are kept, easiest first.
-  const int wanted = request.count;
-  request.count = wanted * 3;
-  auto found = Generate(request, [](const std::string& line) { std::cerr << line << "\n"; });
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& x, const Candidate& y) { return CandidateScore(x) > CandidateScore(y); });
-  if (found.size() > static_cast<std::size_t>(wanted)) found.resize(wanted);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& x, const Candidate& y) { return x.solve.states < y.solve.states; });
-  request.count = wanted;
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    Level level = found[i].level;
-    level.levelId = static_cast<int>(i + 1);
-    const fs::path file = fs::path(out->second) / ("Level_" + std::to_string(i + 1) + ".json");
-    if (!SaveLevel(file, level, error)) {
-      std::cerr << error << "\n";
-      return 1;
+    GenerateSpec request;
+    std::string error;
+    if (!IntOption(a, "--moves", 1, 12, request.moves, error, true) ||
+        !IntOption(a, "--kinds", 1, 7, request.kinds, error, true) ||
+        !IntOption(a, "--count", 1, 10000, request.count, error, true) ||
+        !IntOption(a, "--jobs", 1, 256, request.jobs, error, false))
+        return Usage(error);
+    auto seed = a.options.find("--seed");
+    if (seed == a.options.end()) return Usage("--seed is required");
+    try {
+        request.seed = std::stoull(seed->second);
+    } catch (...) {
+        return Usage("--seed: expected a whole number");
     }
-  }
-  std::cerr << found.size() << " of " << request.count << " levels written to " << out->second << "\n";
-  return found.size() == static_cast<std::size_t>(request.count) ? 0 : 1;
+    auto size = a.options.find("--size");
+    if (size == a.options.end()) return Usage("--size is required");
+    const auto cut = size->second.find('x');
+    if (cut == std::string::npos || !ToInt(size->second.substr(0, cut), 1, 8, request.width) ||
+        !ToInt(size->second.substr(cut + 1), 1, 10, request.height))
+        return Usage("--size: expected WxH with W from 1 to 8 and H from 1 to 10");
+    auto shape = a.options.find("--shape");
+    if (shape != a.options.end()) {
+        if (!ParseShape(shape->second, request.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
+        request.anyShape = false;
+    }
+    auto out = a.options.find("--out");
+    if (out == a.options.end()) return Usage("--out is required");
+    std::error_code ec;
+    fs::create_directories(out->second, ec);
+    // Three candidates per level asked for; the best by score are kept, easiest first.
+    const int wanted = request.count;
+    request.count = wanted * 3;
+    auto found = Generate(request, [](const std::string& line) { std::cerr << line << "\n"; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& x, const Candidate& y) { return CandidateScore(x) > CandidateScore(y); });
+    if (found.size() > static_cast<std::size_t>(wanted)) found.resize(wanted);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.solve.states < y.solve.states; });
+    request.count = wanted;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Level level = found[i].level;
+        level.levelId = static_cast<int>(i + 1);
+        const fs::path file = fs::path(out->second) / ("Level_" + std::to_string(i + 1) + ".json");
+        if (!SaveLevel(file, level, error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    }
+    std::cerr << found.size() << " of " << request.count << " levels written to " << out->second << "\n";
+    return found.size() == static_cast<std::size_t>(request.count) ? 0 : 1;
 }
 
 int StatsCommand(const Args& a) {
-  if (a.positional.size() != 1) return Usage("stats needs one file or folder");
-  auto svg = a.options.find("--svg");
-  if (svg == a.options.end()) return Usage("--svg is required");
-  std::string error;
-  const auto files = CollectLevelFiles(a.positional[0], error);
-  if (!error.empty()) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  const auto results = CheckAll(files, DefaultJobs(), [&](const CheckResult& r, std::size_t done) {
-    std::cerr << "[" << done << "/" << files.size() << "] " << r.file << "\n";
-  });
-  const std::string table = StatsMarkdown(results);
-  std::cout << table;
-  if (!WriteText(svg->second, DifficultySvg(results), error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  auto md = a.options.find("--md");
-  if (md != a.options.end() && !WriteText(md->second, table, error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  return 0;
+    if (a.positional.size() != 1) return Usage("stats needs one file or folder");
+    auto svg = a.options.find("--svg");
+    if (svg == a.options.end()) return Usage("--svg is required");
+    std::string error;
+    const auto files = CollectLevelFiles(a.positional[0], error);
+    if (!error.empty()) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    const auto results = CheckAll(files, DefaultJobs(), [&](const CheckResult& r, std::size_t done) {
+        std::cerr << "[" << done << "/" << files.size() << "] " << r.file << "\n";
+    });
+    const std::string table = StatsMarkdown(results);
+    std::cout << table;
+    if (!WriteText(svg->second, DifficultySvg(results), error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    auto md = a.options.find("--md");
+    if (md != a.options.end() && !WriteText(md->second, table, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 int CurateCommand(const Args& a) {
-  auto out = a.options.find("--out");
-  if (out == a.options.end()) return Usage("--out is required");
-  std::string error;
-  int jobs = DefaultJobs();
-  if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
-  auto report = a.options.find("--report");
-  return Curate(out->second, jobs, report == a.options.end() ? std::string() : report->second,
-                [](const std::string& line) { std::cerr << line << "\n"; })
-             ? 0
-             : 1;
+    auto out = a.options.find("--out");
+    if (out == a.options.end()) return Usage("--out is required");
+    std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
+    auto report = a.options.find("--report");
+    return Curate(out->second, jobs, report == a.options.end() ? std::string() : report->second,
+                  [](const std::string& line) { std::cerr << line << "\n"; })
+               ? 0
+               : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage("no command");
-  const std::string command = argv[1];
-  Args args;
-  std::string error;
-  if (!ParseArgs(argc, argv, {"--json"}, args, error)) return Usage(error);
-  if (command == "check") return Check(args);
-  if (command == "solve") return SolveCommand(args);
-  if (command == "generate") return GenerateCommand(args);
-  if (command == "stats") return StatsCommand(args);
-  if (command == "curate") return CurateCommand(args);
-  return Usage("unknown command \"" + command + "\"");
+    if (argc < 2) return Usage("no command");
+    const std::string command = argv[1];
+    Args args;
+    std::string error;
+    if (!ParseArgs(argc, argv, {"--json"}, args, error)) return Usage(error);
+    if (command == "check") return Check(args);
+    if (command == "solve") return SolveCommand(args);
+    if (command == "generate") return GenerateCommand(args);
+    if (command == "stats") return StatsCommand(args);
+    if (command == "curate") return CurateCommand(args);
+    return Usage("unknown command \"" + command + "\"");
 }

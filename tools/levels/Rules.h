@@ -22,29 +22,29 @@ enum class Direction : std::uint8_t { Left, Right, Up, Down };
 
 // A swipe of the block at playable (x, y); the border columns are x = -1 and x = size.x.
 struct Move {
-  int x = 0;
-  int y = 0;
-  Direction direction = Direction::Right;
-  bool operator==(const Move&) const = default;
+    int x = 0;
+    int y = 0;
+    Direction direction = Direction::Right;
+    bool operator==(const Move&) const = default;
 };
 
 // The board grid, border columns included: column 0 is the left border, row 0 the bottom row.
 struct Board {
-  int width = 0;   // grid columns: playable columns + 2
-  int height = 0;  // rows
-  std::array<std::uint8_t, kMaxWidth * kMaxHeight> cells{};
+    int width = 0;  // grid columns: playable columns + 2
+    int height = 0;  // rows
+    std::array<std::uint8_t, kMaxWidth * kMaxHeight> cells{};
 
-  std::uint8_t At(int gx, int gy) const { return cells[gx * kMaxHeight + gy]; }
-  std::uint8_t& At(int gx, int gy) { return cells[gx * kMaxHeight + gy]; }
-  int PlayableWidth() const { return width - 2; }
-  bool operator==(const Board& other) const;
+    std::uint8_t At(int gx, int gy) const { return cells[gx * kMaxHeight + gy]; }
+    std::uint8_t& At(int gx, int gy) { return cells[gx * kMaxHeight + gy]; }
+    int PlayableWidth() const { return width - 2; }
+    bool operator==(const Board& other) const;
 };
 
 // One element of a level's "board" array, already resolved to its value.
 struct Placed {
-  int x = 0;
-  int y = 0;
-  Element type = Element::Empty;
+    int x = 0;
+    int y = 0;
+    Element type = Element::Empty;
 };
 
 std::string ElementName(Element e);

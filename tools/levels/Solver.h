@@ -14,17 +14,17 @@ namespace Quillmoor::Levels {
 constexpr int kMaxSearchMoves = 100;
 
 struct SolveOptions {
-  // Stop with `aborted` once this many boards were evaluated (0: no limit).
-  std::uint64_t maxStates = 0;
+    // Stop with `aborted` once this many boards were evaluated (0: no limit).
+    std::uint64_t maxStates = 0;
 };
 
 struct SolveResult {
-  bool aborted = false;     // limit hit or board too large; nothing is proven
-  std::string error;        // why it was aborted
-  int minMoves = -1;        // -1: no solution within the limit
-  std::uint64_t solutionsAtMin = 0;  // distinct exchange sequences of minMoves that clear the board
-  std::uint64_t states = 0;          // boards evaluated, over all deepening rounds
-  std::vector<Move> solution;        // one shortest solution
+    bool aborted = false;  // limit hit or board too large; nothing is proven
+    std::string error;  // why it was aborted
+    int minMoves = -1;  // -1: no solution within the limit
+    std::uint64_t solutionsAtMin = 0;  // distinct exchange sequences of minMoves that clear the board
+    std::uint64_t states = 0;  // boards evaluated, over all deepening rounds
+    std::vector<Move> solution;  // one shortest solution
 };
 
 // The start board is settled first, as the game does before the first move. Two swipes that

@@ -41,7 +41,9 @@ std::vector<std::string> BoardRows() {
         std::string row;
         for (int x = 0; x < grid.width(); ++x) {
             const Block* b = grid.at(x, y);
-            row += b == nullptr || b->type == Block::EBlockType::Empty ? '.' : static_cast<char>('0' + static_cast<int>(b->type));
+            row += b == nullptr || b->type == Block::EBlockType::Empty
+                       ? '.'
+                       : static_cast<char>('0' + static_cast<int>(b->type));
         }
         rows.push_back(row);
     }
@@ -140,14 +142,16 @@ bool Runner::WaitStill(std::size_t index) {
         if (gc->blockPause) return false;
         for (const auto& panel : {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel}) {
             const GameObject* p = panel.Get();
-            if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f) return false;
+            if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f)
+                return false;
         }
         return true;
     };
     const Micros until = d_.world->nowMicros() + ToMicros(stillLimitSeconds);
     while (!still()) {
         if (d_.world->nowMicros() >= until)
-            return Fail(index, "the board was not still within " + std::to_string(static_cast<int>(stillLimitSeconds)) + " virtual seconds");
+            return Fail(index, "the board was not still within " + std::to_string(static_cast<int>(stillLimitSeconds)) +
+                                   " virtual seconds");
         d_.stepFrame();
     }
     return true;
@@ -158,12 +162,14 @@ bool Runner::Swipe(std::size_t index, const Step& step) {
     if (gc == nullptr) return Fail(index, "no game screen to swipe on");
     const int gx = step.x + gc->countLR;
     if (!gc->isValidate(gx, step.y))
-        return Fail(index, "swipe start (" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") lies outside the grid");
+        return Fail(index, "swipe start (" + std::to_string(step.x) + ", " + std::to_string(step.y) +
+                               ") lies outside the grid");
     Block* block = gc->arrayObjects.at(gx, step.y);
     Camera* cam = Camera::main();
     if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to swipe on");
     const Vec2 from = cam->WorldToScreenPoint(block->transform().position());
-    const float cell = gc->CellPitch() * (gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
+    const float cell =
+        gc->CellPitch() * (gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
     const Vec2 dir{static_cast<float>(step.dx), static_cast<float>(step.dy)};
     d_.world->QueuePointer({PointerPhase::Down, 0, from});
     d_.stepFrame();
@@ -220,7 +226,8 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     j["music"] = SoundsController::controller ? SoundsController::controller->AudibleTrack() : std::string();
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     if (d_.log != nullptr)
-        for (auto& line : d_.log->TakeCaptured()) log.push_back(std::string(LogLevelName(line.level)) + ": " + line.text);
+        for (auto& line : d_.log->TakeCaptured())
+            log.push_back(std::string(LogLevelName(line.level)) + ": " + line.text);
     j["log"] = log;
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     if (PreferenceStore* store = Runtime::Current().prefs)
@@ -240,16 +247,26 @@ int Runner::Run(const Script& script) {
         const Step& step = script.steps[i];
         bool ok = true;
         switch (step.kind) {
-            case Step::Kind::Swipe: ok = Swipe(i, step); break;
-            case Step::Kind::Still: ok = WaitStill(i); break;
-            case Step::Kind::Wait: Seconds(step.seconds); break;
-            case Step::Kind::Click: ok = Click(i, step); break;
+            case Step::Kind::Swipe:
+                ok = Swipe(i, step);
+                break;
+            case Step::Kind::Still:
+                ok = WaitStill(i);
+                break;
+            case Step::Kind::Wait:
+                Seconds(step.seconds);
+                break;
+            case Step::Kind::Click:
+                ok = Click(i, step);
+                break;
             case Step::Kind::Back:
                 d_.world->QueueKey({Key::Escape, true});
                 d_.world->QueueKey({Key::Escape, false});
                 d_.stepFrame();
                 break;
-            case Step::Kind::Dump: out_ << Dump(step.name).dump() << "\n" << std::flush; break;
+            case Step::Kind::Dump:
+                out_ << Dump(step.name).dump() << "\n" << std::flush;
+                break;
         }
         if (!ok) return 1;
     }

@@ -28,7 +28,8 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
     }
     if (auto it = s.find("swipe"); it != s.end()) {
         const json& a = *it;
-        if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() || !a[2].is_string()) {
+        if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() ||
+            !a[2].is_string()) {
             why = "swipe needs [x, y, \"left\"|\"right\"|\"up\"|\"down\"]";
             return false;
         }
@@ -36,10 +37,14 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
         step.x = a[0].get<int>();
         step.y = a[1].get<int>();
         step.direction = a[2].get<std::string>();
-        if (step.direction == "left") step.dx = -1;
-        else if (step.direction == "right") step.dx = 1;
-        else if (step.direction == "up") step.dy = 1;
-        else if (step.direction == "down") step.dy = -1;
+        if (step.direction == "left")
+            step.dx = -1;
+        else if (step.direction == "right")
+            step.dx = 1;
+        else if (step.direction == "up")
+            step.dy = 1;
+        else if (step.direction == "down")
+            step.dy = -1;
         else {
             why = "unknown swipe direction \"" + step.direction + "\"";
             return false;
@@ -219,12 +224,24 @@ nlohmann::ordered_json ToJson(const Script& script) {
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     for (const Step& s : script.steps) {
         switch (s.kind) {
-            case Step::Kind::Swipe: steps.push_back({{"swipe", {s.x, s.y, s.direction}}}); break;
-            case Step::Kind::Still: steps.push_back({{"still", true}}); break;
-            case Step::Kind::Wait: steps.push_back({{"wait", s.seconds}}); break;
-            case Step::Kind::Click: steps.push_back({{"click", s.name}}); break;
-            case Step::Kind::Back: steps.push_back({{"back", true}}); break;
-            case Step::Kind::Dump: steps.push_back({{"dump", s.name}}); break;
+            case Step::Kind::Swipe:
+                steps.push_back({{"swipe", {s.x, s.y, s.direction}}});
+                break;
+            case Step::Kind::Still:
+                steps.push_back({{"still", true}});
+                break;
+            case Step::Kind::Wait:
+                steps.push_back({{"wait", s.seconds}});
+                break;
+            case Step::Kind::Click:
+                steps.push_back({{"click", s.name}});
+                break;
+            case Step::Kind::Back:
+                steps.push_back({{"back", true}});
+                break;
+            case Step::Kind::Dump:
+                steps.push_back({{"dump", s.name}});
+                break;
         }
     }
     j["steps"] = steps;

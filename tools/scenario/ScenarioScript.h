@@ -20,11 +20,11 @@ namespace Quillmoor::Scenario {
 struct Step {
     enum class Kind { Swipe, Still, Wait, Click, Back, Dump };
     Kind kind = Kind::Still;
-    int x = 0, y = 0;        // swipe: playable cell
-    int dx = 0, dy = 0;      // swipe: direction
-    std::string direction;   // swipe: as written
-    double seconds = 0;      // wait
-    std::string name;        // click: object name; dump: label
+    int x = 0, y = 0;  // swipe: playable cell
+    int dx = 0, dy = 0;  // swipe: direction
+    std::string direction;  // swipe: as written
+    double seconds = 0;  // wait
+    std::string name;  // click: object name; dump: label
 };
 
 struct Script {

@@ -100,7 +100,8 @@ struct SessionRecorder::State {
     }
 };
 
-Script SessionRecorder::StartOf(std::uint64_t seed, PreferenceStore& prefs, std::optional<int> level, const std::string& scene) {
+Script SessionRecorder::StartOf(std::uint64_t seed, PreferenceStore& prefs, std::optional<int> level,
+                                const std::string& scene) {
     Script s;
     s.seed = seed;
     s.prefs = prefs.All();
@@ -111,7 +112,8 @@ Script SessionRecorder::StartOf(std::uint64_t seed, PreferenceStore& prefs, std:
     return s;
 }
 
-std::unique_ptr<SessionRecorder> SessionRecorder::Attach(World& world, const Script& start, std::filesystem::path path, double frameSeconds) {
+std::unique_ptr<SessionRecorder> SessionRecorder::Attach(World& world, const Script& start, std::filesystem::path path,
+                                                         double frameSeconds) {
     std::unique_ptr<SessionRecorder> recorder(new SessionRecorder());
     auto state = std::make_shared<State>();
     state->world = &world;

@@ -22,12 +22,13 @@ class SessionRecorder {
 public:
     // The start of a recording: this seed, every stored preference now, and where play begins
     // (a level number, or a scene name when `level` is none).
-    static Script StartOf(std::uint64_t seed, Engine::PreferenceStore& prefs, std::optional<int> level, const std::string& scene);
+    static Script StartOf(std::uint64_t seed, Engine::PreferenceStore& prefs, std::optional<int> level,
+                          const std::string& scene);
 
     // Starts recording on `world` from its next frame; call it before the start scene is asked
     // for. The script's steps are ignored; a missing local time is taken from the clock now.
-    static std::unique_ptr<SessionRecorder> Attach(Engine::World& world, const Script& start, std::filesystem::path path,
-                                                   double frameSeconds = 0.025);
+    static std::unique_ptr<SessionRecorder> Attach(Engine::World& world, const Script& start,
+                                                   std::filesystem::path path, double frameSeconds = 0.025);
 
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;

@@ -47,7 +47,7 @@ std::string OutputName(const std::string& scorePath) {
     return name + ".wav";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -14,7 +14,7 @@ constexpr double Pi = std::numbers::pi;
 struct Rng {
     std::uint32_t state;
     explicit Rng(std::uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
-    double Next() { // xorshift32, -1 .. 1
+    double Next() {  // xorshift32, -1 .. 1
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -24,13 +24,19 @@ struct Rng {
 
 // Smooths the jump of a saw or square edge; t is the phase, dt the phase step.
 double PolyBlep(double t, double dt) {
-    if (t < dt) { t /= dt; return t + t - t * t - 1.0; }
-    if (t > 1.0 - dt) { t = (t - 1.0) / dt; return t * t + t + t + 1.0; }
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
     return 0.0;
 }
 
 double EnvelopeAt(const Envelope& e, double t, double gate) {
-    const double attack = std::max(e.attack, 0.001); // a zero attack would click
+    const double attack = std::max(e.attack, 0.001);  // a zero attack would click
     auto held = [&](double u) {
         if (u < attack) return u / attack;
         u -= attack;
@@ -62,10 +68,14 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (type) {
-        case FilterType::LowPass: return v2;
-        case FilterType::HighPass: return x - k * v1 - v2;
-        case FilterType::BandPass: return v1;
-        case FilterType::None: break;
+            case FilterType::LowPass:
+                return v2;
+            case FilterType::HighPass:
+                return x - k * v1 - v2;
+            case FilterType::BandPass:
+                return v1;
+            case FilterType::None:
+                break;
         }
         return x;
     }
@@ -104,19 +114,28 @@ std::vector<double> RenderVoice(const Score& score, const Note& note, std::uint3
             double& p = phases[o];
             double v = 0.0;
             switch (osc.wave) {
-            case Wave::Sine: v = std::sin(2 * Pi * p); break;
-            case Wave::Triangle: v = 1.0 - 4.0 * std::abs(p - 0.5); v = -v; break;
-            case Wave::Saw: v = 2.0 * p - 1.0 - PolyBlep(p, dt); break;
-            case Wave::Square: {
-                v = p < osc.pulseWidth ? 1.0 : -1.0;
-                v += PolyBlep(p, dt);
-                double q = p - osc.pulseWidth;
-                if (q < 0) q += 1.0;
-                v -= PolyBlep(q, dt);
-                v -= 2.0 * osc.pulseWidth - 1.0; // a narrow pulse would otherwise carry a DC offset
-                break;
-            }
-            case Wave::Noise: v = rng.Next(); break;
+                case Wave::Sine:
+                    v = std::sin(2 * Pi * p);
+                    break;
+                case Wave::Triangle:
+                    v = 1.0 - 4.0 * std::abs(p - 0.5);
+                    v = -v;
+                    break;
+                case Wave::Saw:
+                    v = 2.0 * p - 1.0 - PolyBlep(p, dt);
+                    break;
+                case Wave::Square: {
+                    v = p < osc.pulseWidth ? 1.0 : -1.0;
+                    v += PolyBlep(p, dt);
+                    double q = p - osc.pulseWidth;
+                    if (q < 0) q += 1.0;
+                    v -= PolyBlep(q, dt);
+                    v -= 2.0 * osc.pulseWidth - 1.0;  // a narrow pulse would otherwise carry a DC offset
+                    break;
+                }
+                case Wave::Noise:
+                    v = rng.Next();
+                    break;
             }
             sample += v * osc.gain;
             p += dt;
@@ -146,7 +165,8 @@ void MixInto(std::vector<double>& bus, std::size_t start, const std::vector<doub
 
 // Feedback delay: e[n] = mix * s[n-D] + feedback * e[n-D]. For a loop the delay line runs round the
 // circle until the feedback has died away, so the echo of the end is heard at the start.
-std::vector<double> RunEcho(const std::vector<double>& send, std::size_t delay, double feedback, double mix, bool wrap) {
+std::vector<double> RunEcho(const std::vector<double>& send, std::size_t delay, double feedback, double mix,
+                            bool wrap) {
     if (!wrap) {
         std::size_t tail = 0;
         for (double level = 1.0; level > 1e-3 && tail < delay * 64; level *= feedback) tail += delay;
@@ -169,7 +189,7 @@ std::vector<double> RunEcho(const std::vector<double>& send, std::size_t delay, 
     return e;
 }
 
-} // namespace
+}  // namespace
 
 std::size_t Renderer::FramesFor(const Score& score, double beats) {
     return static_cast<std::size_t>(std::llround(beats * score.SecondsPerBeat() * score.sampleRate));
@@ -187,12 +207,13 @@ Audio Renderer::Render(const Score& score) {
     for (std::size_t i = 0; i < score.notes.size(); ++i) {
         const Note& note = score.notes[i];
         const Instrument& ins = score.instruments[static_cast<std::size_t>(note.instrument)];
-        const std::vector<double> voice = RenderVoice(score, note, score.seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u + 1u);
+        const std::vector<double> voice =
+            RenderVoice(score, note, score.seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u + 1u);
         const std::size_t start = FramesFor(score, note.beat);
         if (channels == 1) {
             MixInto(dry[0], start, voice, wrap);
         } else {
-            const double angle = (ins.pan + 1.0) * Pi / 4.0; // constant power
+            const double angle = (ins.pan + 1.0) * Pi / 4.0;  // constant power
             std::vector<double> side(voice);
             for (double& v : side) v *= std::cos(angle);
             MixInto(dry[0], start, side, wrap);
@@ -248,4 +269,4 @@ Audio Renderer::Render(const Score& score) {
     return audio;
 }
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

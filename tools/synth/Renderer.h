@@ -12,7 +12,7 @@ namespace Quillmoor::Synth {
 struct Audio {
     int sampleRate = 44100;
     int channels = 1;
-    std::vector<float> samples; // interleaved, -1 .. 1
+    std::vector<float> samples;  // interleaved, -1 .. 1
 
     std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
 };
@@ -25,4 +25,4 @@ public:
     static std::size_t FramesFor(const Score& score, double beats);
 };
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

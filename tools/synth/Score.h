@@ -13,8 +13,8 @@ enum class FilterType { None, LowPass, HighPass, BandPass };
 
 struct Oscillator {
     Wave wave = Wave::Sine;
-    double semitones = 0.0;   // fixed interval above the note, for octave layers
-    double detuneCents = 0.0; // small offsets make a layer breathe
+    double semitones = 0.0;  // fixed interval above the note, for octave layers
+    double detuneCents = 0.0;  // small offsets make a layer breathe
     double gain = 1.0;
     double pulseWidth = 0.5;  // square only
 };
@@ -29,8 +29,8 @@ struct Envelope {
 struct Filter {
     FilterType type = FilterType::None;
     double cutoff = 20000.0;
-    double resonance = 0.707; // Q
-    double envAmount = 0.0;   // Hz added to the cutoff at the envelope's peak
+    double resonance = 0.707;  // Q
+    double envAmount = 0.0;  // Hz added to the cutoff at the envelope's peak
 };
 
 struct Instrument {
@@ -39,14 +39,14 @@ struct Instrument {
     Envelope envelope;
     Filter filter;
     double gain = 0.5;
-    double pan = 0.0;          // -1 left .. +1 right, stereo scores only
-    double legato = 0.9;       // share of the written length that the key is held
-    double pitchDrop = 1.0;    // start frequency ratio that falls to 1 (drums, zaps)
+    double pan = 0.0;  // -1 left .. +1 right, stereo scores only
+    double legato = 0.9;  // share of the written length that the key is held
+    double pitchDrop = 1.0;  // start frequency ratio that falls to 1 (drums, zaps)
     double pitchDropTime = 0.0;
     double vibratoRate = 0.0;
     double vibratoCents = 0.0;
     double echoSend = 1.0;
-    double pitch = 440.0;      // frequency of unpitched hits ("x")
+    double pitch = 440.0;  // frequency of unpitched hits ("x")
 };
 
 struct Note {
@@ -64,13 +64,13 @@ struct Echo {
 };
 
 struct Score {
-    std::string source;        // file name, for messages
+    std::string source;  // file name, for messages
     int sampleRate = 44100;
     int channels = 1;
-    double tempo = 120.0;      // beats per minute
+    double tempo = 120.0;  // beats per minute
     double lengthBeats = 0.0;  // 0: as long as the notes and their tails
-    bool loop = false;         // tails wrap round to the start so the file loops without a seam
-    double peak = 0.8;         // output is normalised to this peak
+    bool loop = false;  // tails wrap round to the start so the file loops without a seam
+    double peak = 0.8;  // output is normalised to this peak
     std::uint32_t seed = 1;
     Echo echo;
     std::vector<Instrument> instruments;
@@ -79,4 +79,4 @@ struct Score {
     double SecondsPerBeat() const { return 60.0 / tempo; }
 };
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

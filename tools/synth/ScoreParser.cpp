@@ -22,9 +22,7 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& place, const std::string& message) {
-    throw Failure{place, message};
-}
+[[noreturn]] void Fail(const std::string& place, const std::string& message) { throw Failure{place, message}; }
 
 void CheckKeys(const json& j, const std::string& place, const std::set<std::string>& allowed) {
     if (!j.is_object()) Fail(place, "expected an object");
@@ -55,8 +53,11 @@ std::string String(const json& j, const std::string& place) {
 }
 
 Wave ParseWave(const std::string& s, const std::string& place) {
-    static const std::map<std::string, Wave> waves{{"sine", Wave::Sine}, {"square", Wave::Square},
-        {"triangle", Wave::Triangle}, {"saw", Wave::Saw}, {"noise", Wave::Noise}};
+    static const std::map<std::string, Wave> waves{{"sine", Wave::Sine},
+                                                   {"square", Wave::Square},
+                                                   {"triangle", Wave::Triangle},
+                                                   {"saw", Wave::Saw},
+                                                   {"noise", Wave::Noise}};
     auto it = waves.find(s);
     if (it == waves.end()) Fail(place, "unknown wave '" + s + "' (sine, square, triangle, saw, noise)");
     return it->second;
@@ -94,8 +95,8 @@ Instrument ParseInstrument(const std::string& name, const json& j, const std::st
         const json& f = j.at("filter");
         const std::string p = place + "/filter";
         CheckKeys(f, p, {"type", "cutoff", "q", "env"});
-        static const std::map<std::string, FilterType> types{{"lowpass", FilterType::LowPass},
-            {"highpass", FilterType::HighPass}, {"bandpass", FilterType::BandPass}};
+        static const std::map<std::string, FilterType> types{
+            {"lowpass", FilterType::LowPass}, {"highpass", FilterType::HighPass}, {"bandpass", FilterType::BandPass}};
         const std::string t = f.contains("type") ? String(f.at("type"), p + "/type") : "lowpass";
         auto it = types.find(t);
         if (it == types.end()) Fail(p + "/type", "unknown filter '" + t + "' (lowpass, highpass, bandpass)");
@@ -125,8 +126,8 @@ Instrument ParseInstrument(const std::string& name, const json& j, const std::st
 }
 
 // Appends the notes of one token line; returns the beat after the last token.
-double ParseNotes(const std::string& line, const std::string& place, int instrument, double startBeat,
-                  int transpose, double velocityScale, double pitch, std::vector<Note>& out) {
+double ParseNotes(const std::string& line, const std::string& place, int instrument, double startBeat, int transpose,
+                  double velocityScale, double pitch, std::vector<Note>& out) {
     std::istringstream in(line);
     std::string token;
     double beat = startBeat;
@@ -183,8 +184,9 @@ double ParseNotes(const std::string& line, const std::string& place, int instrum
 
 Score ParseScore(const json& root) {
     Score score;
-    CheckKeys(root, "", {"sampleRate", "channels", "tempo", "beats", "loop", "peak", "seed", "echo",
-                         "instruments", "patterns", "tracks", "comment"});
+    CheckKeys(root, "",
+              {"sampleRate", "channels", "tempo", "beats", "loop", "peak", "seed", "echo", "instruments", "patterns",
+               "tracks", "comment"});
     score.sampleRate = static_cast<int>(NumberOr(root, "sampleRate", "", 8000, 96000, 44100));
     score.channels = static_cast<int>(NumberOr(root, "channels", "", 1, 2, 1));
     score.tempo = NumberOr(root, "tempo", "", 10, 400, 120);
@@ -216,12 +218,10 @@ Score ParseScore(const json& root) {
     if (root.contains("patterns")) {
         const json& p = root.at("patterns");
         if (!p.is_object()) Fail("/patterns", "expected an object of named note lines");
-        for (auto it = p.begin(); it != p.end(); ++it)
-            patterns[it.key()] = String(it.value(), "/patterns/" + it.key());
+        for (auto it = p.begin(); it != p.end(); ++it) patterns[it.key()] = String(it.value(), "/patterns/" + it.key());
     }
 
-    if (!root.contains("tracks") || !root.at("tracks").is_array())
-        Fail("/tracks", "a score needs an array of tracks");
+    if (!root.contains("tracks") || !root.at("tracks").is_array()) Fail("/tracks", "a score needs an array of tracks");
     const json& tracks = root.at("tracks");
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const json& tr = tracks[t];
@@ -264,7 +264,8 @@ Score ParseScore(const json& root) {
                     if (auto caret = name.find('^'); caret != std::string::npos) {
                         std::size_t used = 0;
                         shift = std::stoi(name.substr(caret + 1), &used);
-                        if (used != name.size() - caret - 1 || shift < -48 || shift > 48) throw std::invalid_argument("");
+                        if (used != name.size() - caret - 1 || shift < -48 || shift > 48)
+                            throw std::invalid_argument("");
                         name = name.substr(0, caret);
                     }
                 } catch (const std::exception&) {
@@ -273,8 +274,8 @@ Score ParseScore(const json& root) {
                 auto pat = patterns.find(name);
                 if (pat == patterns.end()) Fail(where, "no pattern named '" + name + "'");
                 for (int k = 0; k < times; ++k)
-                    beat = ParseNotes(pat->second, "/patterns/" + name, ins->second, beat, transpose + shift,
-                                      velocity, pitch, score.notes);
+                    beat = ParseNotes(pat->second, "/patterns/" + name, ins->second, beat, transpose + shift, velocity,
+                                      pitch, score.notes);
             }
         }
         if (score.loop && beat > score.lengthBeats + 1e-9) {
@@ -299,17 +300,22 @@ Score ParseScore(const json& root) {
     return score;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<double> ScoreParser::PitchToFrequency(const std::string& name) {
     if (name.size() < 2) return std::nullopt;
-    static const int offsets[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static const int offsets[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     const char letter = name[0];
     if (letter < 'A' || letter > 'G') return std::nullopt;
     int semitone = offsets[letter - 'A'];
     std::size_t i = 1;
-    if (name[i] == '#') { ++semitone; ++i; }
-    else if (name[i] == 'b') { --semitone; ++i; }
+    if (name[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (name[i] == 'b') {
+        --semitone;
+        ++i;
+    }
     if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return std::nullopt;
     const int midi = 12 * (name[i] - '0' + 1) + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -325,7 +331,12 @@ ParseResult ScoreParser::Parse(const std::string& text, const std::string& sourc
         std::size_t line = 1, column = 1;
         const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
         for (std::size_t k = 0; k < end; ++k) {
-            if (text[k] == '\n') { ++line; column = 1; } else { ++column; }
+            if (text[k] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
         }
         std::string what = e.what();
         // Keep nlohmann's reason, drop its own position prefix: ours is in editor form.
@@ -355,4 +366,4 @@ ParseResult ScoreParser::ParseFile(const std::string& path) {
     return Parse(buf.str(), path);
 }
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

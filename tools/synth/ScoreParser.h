@@ -11,7 +11,7 @@ namespace Quillmoor::Synth {
 
 struct ParseResult {
     std::optional<Score> score;
-    std::string error; // empty when score holds a value
+    std::string error;  // empty when score holds a value
 };
 
 class ScoreParser {
@@ -24,4 +24,4 @@ public:
     static std::optional<double> PitchToFrequency(const std::string& name);
 };
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

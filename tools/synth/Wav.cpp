@@ -22,7 +22,7 @@ void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> Wav::Encode(const Audio& audio) {
     const auto channels = static_cast<std::uint32_t>(audio.channels);
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Wav::Encode(const Audio& audio) {
     PutTag(b, "WAVE");
     PutTag(b, "fmt ");
     Put32(b, 16);
-    Put16(b, 1); // PCM
+    Put16(b, 1);  // PCM
     Put16(b, channels);
     Put32(b, rate);
     Put32(b, rate * channels * 2);
@@ -75,4 +75,4 @@ bool Wav::Write(const std::string& path, const Audio& audio, std::string& error)
     return true;
 }
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

@@ -16,4 +16,4 @@ public:
     static bool Write(const std::string& path, const Audio& audio, std::string& error);
 };
 
-} // namespace Quillmoor::Synth
+}  // namespace Quillmoor::Synth

@@ -11,7 +11,8 @@ HeadlessHost::HeadlessHost(Options options)
     log_.SetEcho(options_.echoLog);
     log_.StartCapture();
     prefs_ = std::make_unique<MemoryPreferenceStore>();
-    resources_ = std::make_unique<Resources>(options_.assetsRoot.empty() ? Resources::FindAssetsRoot() : options_.assetsRoot);
+    resources_ =
+        std::make_unique<Resources>(options_.assetsRoot.empty() ? Resources::FindAssetsRoot() : options_.assetsRoot);
     runtime_.log = &log_;
     runtime_.random = &random_;
     runtime_.prefs = prefs_.get();
@@ -23,7 +24,8 @@ HeadlessHost::HeadlessHost(Options options)
     runtime_.world = world_.get();
     world_->screen.width = options_.screenWidth;
     world_->screen.height = options_.screenHeight;
-    world_->screen.safeArea = {0, 0, static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)};
+    world_->screen.safeArea = {0, 0, static_cast<float>(options_.screenWidth),
+                               static_cast<float>(options_.screenHeight)};
 }
 
 HeadlessHost::~HeadlessHost() {

@@ -51,7 +51,8 @@ const HeadlessMixer::Voice* HeadlessMixer::FindVoice(VoiceId voice) const {
 
 void HeadlessMixer::Record(EventKind kind, const Voice& v) {
     // A long session (a replay, a hundred thousand test boards) keeps only its recent history.
-    if (events_.size() >= kEventLimit) events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kEventLimit / 2));
+    if (events_.size() >= kEventLimit)
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kEventLimit / 2));
     events_.push_back({kind, v.id, v.clip, world_.frameCount(), world_.time(), v.volume, v.mute});
 }
 

@@ -145,8 +145,7 @@ JavaObject JniAndroidBridge::Keep(JNIEnv* env, jobject local, const std::string&
         Log::Error("Android bridge: no global reference left for a " + typeName);
         return {};
     }
-    return JavaObject(
-        std::make_shared<JniRef>(typeName, typeName + "#" + std::to_string(nextObject_++), env_, global));
+    return JavaObject(std::make_shared<JniRef>(typeName, typeName + "#" + std::to_string(nextObject_++), env_, global));
 }
 
 std::optional<JavaValue> JniAndroidBridge::ToValue(JNIEnv* env, jobject local, const JniType& type,
@@ -169,10 +168,18 @@ bool JniAndroidBridge::ToArgs(JNIEnv* env, const JniSignature& signature, const 
         const JniType& type = signature.parameters[i];
         const std::string which = "argument " + std::to_string(i + 1);
         switch (arg.GetKind()) {
-            case JavaValue::Kind::Null: out[i].l = nullptr; break;
-            case JavaValue::Kind::Bool: out[i].z = arg.AsBool() ? JNI_TRUE : JNI_FALSE; break;
-            case JavaValue::Kind::Int: out[i].i = arg.AsInt(); break;
-            case JavaValue::Kind::Long: out[i].j = arg.AsLong(); break;
+            case JavaValue::Kind::Null:
+                out[i].l = nullptr;
+                break;
+            case JavaValue::Kind::Bool:
+                out[i].z = arg.AsBool() ? JNI_TRUE : JNI_FALSE;
+                break;
+            case JavaValue::Kind::Int:
+                out[i].i = arg.AsInt();
+                break;
+            case JavaValue::Kind::Long:
+                out[i].j = arg.AsLong();
+                break;
             case JavaValue::Kind::String:
                 out[i].l = NewJavaString(env, arg.AsString(), what);
                 if (Threw(env, what + " (" + which + ")")) return false;
@@ -202,7 +209,9 @@ bool JniAndroidBridge::ToArgs(JNIEnv* env, const JniSignature& signature, const 
 
 namespace {
 // The one error line of a call that is refused before it reaches Java.
-void LogRefusal(const std::string& what, const char* reason) { Log::Error("Android bridge: " + what + " failed: " + reason); }
+void LogRefusal(const std::string& what, const char* reason) {
+    Log::Error("Android bridge: " + what + " failed: " + reason);
+}
 }  // namespace
 
 JavaClass JniAndroidBridge::DoFindClass(const std::string& name) {
@@ -266,10 +275,14 @@ std::optional<JavaValue> JniAndroidBridge::DoGetStaticField(const JavaClass& cls
     jfieldID field = env->GetStaticFieldID(jcls, name.c_str(), type.descriptor.c_str());
     if (Threw(env, what) || field == nullptr) return std::nullopt;
     switch (type.code) {
-        case 'Z': return JBool(env->GetStaticBooleanField(jcls, field) == JNI_TRUE);
-        case 'I': return JInt(env->GetStaticIntField(jcls, field));
-        case 'J': return JLong(env->GetStaticLongField(jcls, field));
-        default: break;
+        case 'Z':
+            return JBool(env->GetStaticBooleanField(jcls, field) == JNI_TRUE);
+        case 'I':
+            return JInt(env->GetStaticIntField(jcls, field));
+        case 'J':
+            return JLong(env->GetStaticLongField(jcls, field));
+        default:
+            break;
     }
     jobject value = env->GetStaticObjectField(jcls, field);
     if (Threw(env, what)) return std::nullopt;
@@ -282,11 +295,21 @@ namespace {
 jvalue InvokeStatic(JNIEnv* env, jclass cls, jmethodID method, char result, const jvalue* args) {
     jvalue v{};
     switch (result) {
-        case 'V': env->CallStaticVoidMethodA(cls, method, args); break;
-        case 'Z': v.z = env->CallStaticBooleanMethodA(cls, method, args); break;
-        case 'I': v.i = env->CallStaticIntMethodA(cls, method, args); break;
-        case 'J': v.j = env->CallStaticLongMethodA(cls, method, args); break;
-        default: v.l = env->CallStaticObjectMethodA(cls, method, args); break;
+        case 'V':
+            env->CallStaticVoidMethodA(cls, method, args);
+            break;
+        case 'Z':
+            v.z = env->CallStaticBooleanMethodA(cls, method, args);
+            break;
+        case 'I':
+            v.i = env->CallStaticIntMethodA(cls, method, args);
+            break;
+        case 'J':
+            v.j = env->CallStaticLongMethodA(cls, method, args);
+            break;
+        default:
+            v.l = env->CallStaticObjectMethodA(cls, method, args);
+            break;
     }
     return v;
 }
@@ -294,11 +317,21 @@ jvalue InvokeStatic(JNIEnv* env, jclass cls, jmethodID method, char result, cons
 jvalue InvokeInstance(JNIEnv* env, jobject obj, jmethodID method, char result, const jvalue* args) {
     jvalue v{};
     switch (result) {
-        case 'V': env->CallVoidMethodA(obj, method, args); break;
-        case 'Z': v.z = env->CallBooleanMethodA(obj, method, args); break;
-        case 'I': v.i = env->CallIntMethodA(obj, method, args); break;
-        case 'J': v.j = env->CallLongMethodA(obj, method, args); break;
-        default: v.l = env->CallObjectMethodA(obj, method, args); break;
+        case 'V':
+            env->CallVoidMethodA(obj, method, args);
+            break;
+        case 'Z':
+            v.z = env->CallBooleanMethodA(obj, method, args);
+            break;
+        case 'I':
+            v.i = env->CallIntMethodA(obj, method, args);
+            break;
+        case 'J':
+            v.j = env->CallLongMethodA(obj, method, args);
+            break;
+        default:
+            v.l = env->CallObjectMethodA(obj, method, args);
+            break;
     }
     return v;
 }
@@ -308,11 +341,16 @@ jvalue InvokeInstance(JNIEnv* env, jobject obj, jmethodID method, char result, c
 std::optional<JavaValue> JniAndroidBridge::ToResult(JNIEnv* env, const jvalue& v, const JniType& type,
                                                     const std::string& what) {
     switch (type.code) {
-        case 'V': return JavaValue();
-        case 'Z': return JBool(v.z == JNI_TRUE);
-        case 'I': return JInt(v.i);
-        case 'J': return JLong(v.j);
-        default: return ToValue(env, v.l, type, what);
+        case 'V':
+            return JavaValue();
+        case 'Z':
+            return JBool(v.z == JNI_TRUE);
+        case 'I':
+            return JInt(v.i);
+        case 'J':
+            return JLong(v.j);
+        default:
+            return ToValue(env, v.l, type, what);
     }
 }
 

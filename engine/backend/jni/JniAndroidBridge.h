@@ -33,8 +33,8 @@ protected:
                                               const JniType& type) override;
     std::optional<JavaValue> DoCallStatic(const JavaClass& cls, const std::string& method,
                                           const JniSignature& signature, const JavaArgs& args) override;
-    std::optional<JavaValue> DoCall(const JavaObject& target, const std::string& method,
-                                    const JniSignature& signature, const JavaArgs& args) override;
+    std::optional<JavaValue> DoCall(const JavaObject& target, const std::string& method, const JniSignature& signature,
+                                    const JavaArgs& args) override;
 
 private:
     JNIEnv* Env(const std::string& what) const;

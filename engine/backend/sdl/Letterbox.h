@@ -23,12 +23,15 @@ struct Letterbox {
         b.pixelsPerPoint = pixelsPerPoint > 0 ? pixelsPerPoint : 1;
         if (drawableWidth <= 0 || drawableHeight <= 0) return b;
         // Wider than 9:16: bars left and right; else bars above and below.
-        if (static_cast<long long>(drawableWidth) * aspectHeight > static_cast<long long>(drawableHeight) * aspectWidth) {
+        if (static_cast<long long>(drawableWidth) * aspectHeight >
+            static_cast<long long>(drawableHeight) * aspectWidth) {
             b.height = drawableHeight;
-            b.width = std::max(1, static_cast<int>(std::lround(static_cast<double>(drawableHeight) * aspectWidth / aspectHeight)));
+            b.width = std::max(
+                1, static_cast<int>(std::lround(static_cast<double>(drawableHeight) * aspectWidth / aspectHeight)));
         } else {
             b.width = drawableWidth;
-            b.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(drawableWidth) * aspectHeight / aspectWidth)));
+            b.height = std::max(
+                1, static_cast<int>(std::lround(static_cast<double>(drawableWidth) * aspectHeight / aspectWidth)));
         }
         b.x = (drawableWidth - b.width) / 2;
         b.y = (drawableHeight - b.height) / 2;

@@ -37,7 +37,8 @@ bool GlIsSoftware() {
     const unsigned char* name = get(0x1F01);  // GL_RENDERER
     if (name == nullptr) return false;
     const char* s = reinterpret_cast<const char*>(name);
-    return std::strstr(s, "llvmpipe") != nullptr || std::strstr(s, "softpipe") != nullptr || std::strstr(s, "Software") != nullptr;
+    return std::strstr(s, "llvmpipe") != nullptr || std::strstr(s, "softpipe") != nullptr ||
+           std::strstr(s, "Software") != nullptr;
 }
 
 }  // namespace
@@ -78,8 +79,8 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
     if (font.empty()) {
         auto found = SdlText::FindDefaultFont();
         if (!found) {
-            error_ = std::string("text: DejaVu Sans not found (asked fc-match, then looked at ") + SdlText::kStandardFontPath +
-                     "); install the fonts-dejavu-core package";
+            error_ = std::string("text: DejaVu Sans not found (asked fc-match, then looked at ") +
+                     SdlText::kStandardFontPath + "); install the fonts-dejavu-core package";
             return;
         }
         font = *found;
@@ -122,9 +123,11 @@ bool SdlHost::CreateRenderer() {
         choice = HasRenderNode() ? RendererChoice::Accelerated : RendererChoice::Software;
     if (choice == RendererChoice::Accelerated || choice == RendererChoice::Auto) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (renderer_ != nullptr && choice == RendererChoice::Accelerated && options_.renderer == RendererChoice::Auto) {
+        if (renderer_ != nullptr && choice == RendererChoice::Accelerated &&
+            options_.renderer == RendererChoice::Auto) {
             SDL_RendererInfo info;
-            if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 && GlIsSoftware()) {
+            if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 &&
+                GlIsSoftware()) {
                 Log::Info("window: the OpenGL driver draws on the CPU; using the software renderer");
                 SDL_DestroyRenderer(renderer_);
                 renderer_ = nullptr;
@@ -168,28 +171,46 @@ void SdlHost::UpdateLayout() {
 
 Key SdlHost::MapKey(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_F11: return Key::F11;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_F11:
+            return Key::F11;
         case SDLK_MINUS:
-        case SDLK_KP_MINUS: return Key::Minus;
-        default: break;
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        default:
+            break;
     }
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - SDLK_0));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (key - SDLK_KP_1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (key - SDLK_KP_1));
     if (key == SDLK_KP_0) return Key::Digit0;
     return Key::Unknown;
 }
@@ -211,7 +232,9 @@ int SdlHost::TouchPointer(SDL_FingerID finger, bool down) {
 
 void SdlHost::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             // A move to another display can change the pixels per point without a resize.
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
@@ -226,7 +249,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            world_.QueuePointer({PointerPhase::Move, 0, box_.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            world_.QueuePointer({PointerPhase::Move, 0,
+                                 box_.WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -244,8 +268,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             if (id < 0) break;
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
-            const Vec2 p = box_.WindowToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down : e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move;
+            const Vec2 p =
+                box_.WindowToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                       : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                : PointerPhase::Move;
             world_.QueuePointer({phase, id, p});
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             break;
@@ -266,8 +293,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             world_.QueueKey({key, down});
             break;
         }
-        case SDL_TEXTINPUT: EventSystem::Of(world_).QueueText(e.text.text); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            EventSystem::Of(world_).QueueText(e.text.text);
+            break;
+        default:
+            break;
     }
 }
 
@@ -313,7 +343,9 @@ bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {
 
 Micros SdlHost::Pace() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    auto elapsedMicros = [&] { return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq); };
+    auto elapsedMicros = [&] {
+        return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq);
+    };
     if (app_.targetFrameRate > 0) {
         const Micros frame = 1000000 / app_.targetFrameRate;
         const Micros left = frame - elapsedMicros();

@@ -136,7 +136,8 @@ Mix_Chunk* SdlMixer::Map(Clip& c) {
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16LSB) return nullptr;
     auto info = WavInfo::Read(c.file);
-    if (!info || info->format != 1 || info->bitsPerSample != 16 || info->channels != channels || info->sampleRate != frequency)
+    if (!info || info->format != 1 || info->bitsPerSample != 16 || info->channels != channels ||
+        info->sampleRate != frequency)
         return nullptr;
     const std::uint64_t bytes = static_cast<std::uint64_t>(info->frames) * static_cast<std::uint64_t>(channels) * 2;
     if (bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
@@ -188,8 +189,8 @@ void SdlMixer::Start(VoiceId id, Voice& v, bool joining) {
     if (ch < 0) {
         if (!warnedNoChannel_) {
             warnedNoChannel_ = true;
-            Log::Warning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" + v.clip->clip->name() +
-                         "\" plays silently");
+            Log::Warning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" +
+                         v.clip->clip->name() + "\" plays silently");
         }
         return;
     }

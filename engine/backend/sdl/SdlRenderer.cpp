@@ -43,7 +43,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Resources& resources, Sdl
 
 std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
     std::vector<DrawItem> items = CollectDrawList(world);
-    const bool hasUi = std::any_of(items.begin(), items.end(), [](const DrawItem& d) { return d.kind != DrawKind::Sprite; });
+    const bool hasUi =
+        std::any_of(items.begin(), items.end(), [](const DrawItem& d) { return d.kind != DrawKind::Sprite; });
     if (hasUi) return items;
     std::vector<DrawItem> out;
     const std::vector<UiDrawItem> ui = CollectUiDrawList(world);
@@ -57,13 +58,17 @@ std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
 }
 
 bool SdlRenderer::CoversWithOpaquePicture(const DrawItem& item, const SDL_Rect& vp) {
-    if (item.kind == DrawKind::UiText || item.sprite.empty() || item.clipped || item.flipX || item.color.a < 1) return false;
+    if (item.kind == DrawKind::UiText || item.sprite.empty() || item.clipped || item.flipX || item.color.a < 1)
+        return false;
     if (item.uv.x != 0 || item.uv.y != 0 || item.uv.width < 1 || item.uv.height < 1) return false;
     const SDL_FRect r = ToTarget(item.screenRect);
-    if (r.x > 0.5f || r.y > 0.5f || r.x + r.w < static_cast<float>(vp.w) - 0.5f || r.y + r.h < static_cast<float>(vp.h) - 0.5f) return false;
+    if (r.x > 0.5f || r.y > 0.5f || r.x + r.w < static_cast<float>(vp.w) - 0.5f ||
+        r.y + r.h < static_cast<float>(vp.h) - 0.5f)
+        return false;
     const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
     bool opaque = false;
-    textures_.Get(item.sprite, static_cast<int>(std::lround(r.x + r.w)) - x0, static_cast<int>(std::lround(r.y + r.h)) - y0, &opaque);
+    textures_.Get(item.sprite, static_cast<int>(std::lround(r.x + r.w)) - x0,
+                  static_cast<int>(std::lround(r.y + r.h)) - y0, &opaque);
     return opaque;
 }
 
@@ -148,7 +153,8 @@ void SdlRenderer::DrawPicture(const DrawItem& item) {
     // Whole pixels, so that a picture rasterised at its drawn size is copied pixel for pixel
     // (SDL's software renderer scales whenever the sizes differ by one).
     const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-    const SDL_Rect target{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0, static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+    const SDL_Rect target{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                          static_cast<int>(std::lround(dst.y + dst.h)) - y0};
     if (target.w <= 0 || target.h <= 0) return;
     // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
     const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
@@ -182,7 +188,8 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     if (texture == nullptr) return;
     const SDL_FRect box = ToTarget(item.screenRect);
     // The line box is one line high; the rendered line is centred in it.
-    const SDL_Rect dst{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y + (box.h - static_cast<float>(h)) / 2)), w, h};
+    const SDL_Rect dst{static_cast<int>(std::lround(box.x)),
+                       static_cast<int>(std::lround(box.y + (box.h - static_cast<float>(h)) / 2)), w, h};
     const Color& c = item.color;
     SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(texture, Channel(c.a));

@@ -31,7 +31,8 @@ std::optional<std::filesystem::path> SdlText::FindDefaultFont() {
     if (std::filesystem::is_regular_file(kStandardFontPath, ec)) return std::filesystem::path(kStandardFontPath);
     const std::string matched = FcMatchFile();
     // fc-match falls back to any font it has; only a DejaVu Sans answer is ours.
-    if (!matched.empty() && matched.find("DejaVuSans.ttf") != std::string::npos && std::filesystem::is_regular_file(matched, ec))
+    if (!matched.empty() && matched.find("DejaVuSans.ttf") != std::string::npos &&
+        std::filesystem::is_regular_file(matched, ec))
         return std::filesystem::path(matched);
     return std::nullopt;
 }

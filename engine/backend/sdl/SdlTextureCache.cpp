@@ -86,7 +86,8 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resour
     // The software renderer's textures are plain surfaces: a locked one is its own pixels, so a
     // picture from the disk cache is read straight into it without a second full-size copy.
     SDL_RendererInfo info;
-    readIntoTexture_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    readIntoTexture_ =
+        renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlTextureCache::~SdlTextureCache() {
@@ -150,7 +151,8 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
             bool solid = false;
             if (SDL_Texture* texture = ReadDiskTexture(diskFile, askedW, askedH, &solid)) {
                 ++readFromDisk_;
-                return Keep(key, texture, static_cast<std::size_t>(askedW) * static_cast<std::size_t>(askedH) * 4, solid, opaque);
+                return Keep(key, texture, static_cast<std::size_t>(askedW) * static_cast<std::size_t>(askedH) * 4,
+                            solid, opaque);
             }
         } else {
             surface = ReadDisk(diskFile, askedW, askedH);
@@ -166,7 +168,8 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
         int w = askedW, h = askedH;
         std::string_view text = svg->text;
         std::string stretched;
-        if (svg->width > 0 && svg->height > 0 && std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
+        if (svg->width > 0 && svg->height > 0 &&
+            std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
             // SDL_image keeps the picture's proportions within the size asked for. Drawn
             // stretched, the picture gets the drawn size and no aspect to keep, so that its
             // view box is scaled on each axis on its own; without a view box it is rasterised
@@ -210,7 +213,8 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) WriteDisk(diskFile, surface);
     bool solid = true;
     for (int y = 0; y < surface->h && solid; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 solid = false;
@@ -246,7 +250,8 @@ void SdlTextureCache::SetDiskCache(std::filesystem::path folder) {
     std::filesystem::create_directories(diskCache_, ec);
     if (ec) {
         diskCacheBroken_ = true;
-        Log::Warning("picture cache " + diskCache_.string() + ": cannot be made (" + ec.message() + "); pictures are rasterised every start");
+        Log::Warning("picture cache " + diskCache_.string() + ": cannot be made (" + ec.message() +
+                     "); pictures are rasterised every start");
     }
 }
 
@@ -254,8 +259,8 @@ std::filesystem::path SdlTextureCache::DiskFile(const Source& source, int w, int
     // Another SDL_image may rasterise the same text differently: its version is in the name.
     const SDL_version* image = IMG_Linked_Version();
     char name[96];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d-img%d.%d.%d.argb", static_cast<unsigned long long>(source.hash), w, h, image->major,
-                  image->minor, image->patch);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d-img%d.%d.%d.argb", static_cast<unsigned long long>(source.hash), w,
+                  h, image->major, image->minor, image->patch);
     return diskCache_ / name;
 }
 
@@ -265,7 +270,8 @@ SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w,
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     for (int y = 0; y < h && in; ++y)
-        in.read(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, static_cast<std::streamsize>(w) * 4);
+        in.read(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                static_cast<std::streamsize>(w) * 4);
     if (!in) {
         SDL_FreeSurface(surface);
         return nullptr;

@@ -15,9 +15,10 @@ using Quillmoor::App::ParseGameFlags;
 
 TEST(GameFlags, EveryFlagIsRead) {
     std::string error;
-    auto f = ParseGameFlags({"--level", "7", "--lang=de", "--data-dir", "/tmp/q", "--script", "s.json", "--screenshot",
-                             "shot.png", "--windowed", "720x1280", "--safe-top=88", "--test-panel", "--record", "r.json"},
-                            error);
+    auto f =
+        ParseGameFlags({"--level", "7", "--lang=de", "--data-dir", "/tmp/q", "--script", "s.json", "--screenshot",
+                        "shot.png", "--windowed", "720x1280", "--safe-top=88", "--test-panel", "--record", "r.json"},
+                       error);
     ASSERT_TRUE(f) << error;
     EXPECT_EQ(f->level, 7);
     EXPECT_EQ(f->lang, "de");

@@ -95,11 +95,12 @@ TEST_P(ScenarioFiles, PrintsTheExpectedDumps) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioFiles, ::testing::ValuesIn(Scripts()), [](const ::testing::TestParamInfo<fs::path>& p) {
-    std::string name = fs::relative(p.param, fs::path(QM_TESTS_DIR) / "scenarios").replace_extension("").string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScenarioFiles, ::testing::ValuesIn(Scripts()), [](const ::testing::TestParamInfo<fs::path>& p) {
+        std::string name = fs::relative(p.param, fs::path(QM_TESTS_DIR) / "scenarios").replace_extension("").string();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 }  // namespace

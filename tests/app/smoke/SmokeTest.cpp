@@ -49,7 +49,8 @@ struct Picture {
         long n = 0;
         for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
             for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-                const double g = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                const double g =
+                    grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
                 sum += g;
                 sq += g * g;
                 ++n;
@@ -89,7 +90,8 @@ class Smoke : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::string(QM_GAME_EXE).empty()) GTEST_SKIP() << "the game is not built (QM_BUILD_SDL is off)";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed; no window to test in";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed; no window to test in";
         dir_ = fs::path(::testing::TempDir()) / ("qm_smoke_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
@@ -104,10 +106,11 @@ protected:
         const fs::path out = dir_ / (name + ".out"), err = dir_ / (name + ".err");
         // In the sanitizer builds, what SDL and D-Bus keep until the process ends is not ours.
         const std::string suppressions = std::string(QM_TESTS_DIR) + "/app/smoke/lsan.supp";
-        const std::string command = "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + suppressions +
-                                    "':print_suppressions=0 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
-                                    std::string(QM_GAME_EXE) + "' --data-dir '" + (dir_ / "data").string() + "' --script '" +
-                                    name + ".json' --screenshot '" + name + ".png' > '" + out.string() + "' 2> '" + err.string() + "'";
+        const std::string command =
+            "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + suppressions +
+            "':print_suppressions=0 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+            std::string(QM_GAME_EXE) + "' --data-dir '" + (dir_ / "data").string() + "' --script '" + name +
+            ".json' --screenshot '" + name + ".png' > '" + out.string() + "' 2> '" + err.string() + "'";
         GameRun run;
         const int raw = std::system(command.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -163,7 +166,8 @@ TEST_F(Smoke, LevelOneIsPlayedOutInTheWindowWithItsReferenceSolution) {
     ASSERT_TRUE(end.is_object());
     EXPECT_EQ(end["level"], 1);
     EXPECT_EQ(end["currentMove"], level["solution"].size());
-    for (const auto& row : end["board"]) EXPECT_EQ(row.get<std::string>().find_first_not_of('.'), std::string::npos) << row;
+    for (const auto& row : end["board"])
+        EXPECT_EQ(row.get<std::string>().find_first_not_of('.'), std::string::npos) << row;
     ExpectNoErrors(run);
 
     Picture picture;
@@ -173,7 +177,8 @@ TEST_F(Smoke, LevelOneIsPlayedOutInTheWindowWithItsReferenceSolution) {
 }
 
 TEST_F(Smoke, TheBoardIsSeenAtTheStartOfTheLevel) {
-    const nlohmann::json script = {{"seed", 1}, {"start", {{"level", 1}}}, {"steps", {{{"still", true}}, {{"dump", "start"}}}}};
+    const nlohmann::json script = {
+        {"seed", 1}, {"start", {{"level", 1}}}, {"steps", {{{"still", true}}, {{"dump", "start"}}}}};
     const GameRun run = Play(script, "start");
     ASSERT_EQ(run.status, 0) << run.err;
     ExpectNoErrors(run);

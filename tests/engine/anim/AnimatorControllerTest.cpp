@@ -93,8 +93,8 @@ TEST(AnimatorControllerTest, SamplesLinearlyAndFramesInSteps) {
 // A small valid controller with one part replaced, to name the faults one at a time.
 std::string With(const std::string& states, const std::string& transitions, const std::string& clips,
                  const std::string& extra = "") {
-    return R"({"triggers": ["go"], "default": "A", )" + extra + R"("states": )" + states + R"(, "transitions": )" + transitions +
-           R"(, "clips": )" + clips + "}";
+    return R"({"triggers": ["go"], "default": "A", )" + extra + R"("states": )" + states + R"(, "transitions": )" +
+           transitions + R"(, "clips": )" + clips + "}";
 }
 const std::string kStates = R"({"A": {"clip": "c", "loop": true}, "B": {"clip": "c"}})";
 const std::string kClips = R"({"c": {"length": 1, "scale": [[0, 1, 1]]}})";
@@ -118,14 +118,16 @@ TEST(AnimatorControllerTest, BadDataNamesResourceAndPlace) {
          "Animators/Bad: clips.c.scale[1][0]: negative time -0.5"},
         {"negative event time", With(kStates, "[]", R"({"c": {"length": 1, "events": [[-1, "X"]]}})"),
          "Animators/Bad: clips.c.events[0][0]: negative time -1"},
-        {"negative length", With(kStates, "[]", R"({"c": {"length": -1}})"), "Animators/Bad: clips.c.length: negative time -1"},
+        {"negative length", With(kStates, "[]", R"({"c": {"length": -1}})"),
+         "Animators/Bad: clips.c.length: negative time -1"},
         {"keys going back", With(kStates, "[]", R"({"c": {"alpha": [[0.5, 1], [0.25, 0]]}})"),
          "Animators/Bad: clips.c.alpha[1]: times must not go back"},
         {"key after the end", With(kStates, "[]", R"({"c": {"length": 0.5, "alpha": [[0, 1], [1, 0]]}})"),
          "Animators/Bad: clips.c.length: a key or event lies after the end"},
         {"loop of no length", With(R"({"A": {"clip": "c", "loop": true}})", "[]", R"({"c": {"events": [[0, "X"]]}})"),
          R"(Animators/Bad: states.A.loop: the clip "c" has no length to loop)"},
-        {"unknown clip", With(R"({"A": {"clip": "d"}})", "[]", kClips), R"(Animators/Bad: states.A.clip: unknown clip "d")"},
+        {"unknown clip", With(R"({"A": {"clip": "d"}})", "[]", kClips),
+         R"(Animators/Bad: states.A.clip: unknown clip "d")"},
         {"misspelt member", With(kStates, R"([{"from": "B", "to": "A", "exittime": true}])", kClips),
          R"(Animators/Bad: transitions[0]: unknown member "exittime")"},
         {"undeclared trigger", With(kStates, R"([{"from": "A", "to": "B", "trigger": "stop"}])", kClips),
@@ -138,7 +140,8 @@ TEST(AnimatorControllerTest, BadDataNamesResourceAndPlace) {
          "Animators/Bad: transitions[0].exitTime: a transition from any state has no clip to end"},
         {"unknown default", R"({"default": "Z", "states": {"A": {"clip": "c"}}, "clips": {"c": {"length": 1}}})",
          R"(Animators/Bad: default: unknown state "Z")"},
-        {"no clips", R"({"default": "A", "states": {"A": {"clip": "c"}}})", "Animators/Bad: clips: expected an object with at least one clip"},
+        {"no clips", R"({"default": "A", "states": {"A": {"clip": "c"}}})",
+         "Animators/Bad: clips: expected an object with at least one clip"},
         {"key of the wrong shape", With(kStates, "[]", R"({"c": {"scale": [[0, 1]]}})"),
          "Animators/Bad: clips.c.scale[0]: expected [time, x, y] or [time, x, y, z]"},
         {"frame without a name", With(kStates, "[]", R"({"c": {"frames": [[0, ""]]}})"),
@@ -169,7 +172,8 @@ TEST(AnimatorControllerTest, TheDocumentedExampleReads) {
 
 class LoadAnimatorControllerTest : public ::testing::Test {
 protected:
-    LoadAnimatorControllerTest() : root_(std::filesystem::temp_directory_path() / ("qm-animators-" + std::to_string(::getpid()))) {
+    LoadAnimatorControllerTest()
+        : root_(std::filesystem::temp_directory_path() / ("qm-animators-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(root_ / "Animators");
         Write("Good", With(kStates, "[]", kClips));
         Write("Broken", "{");
@@ -181,7 +185,9 @@ protected:
         ClearAnimatorControllerCache();
         std::filesystem::remove_all(root_);
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / "Animators" / (name + ".json")) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root_ / "Animators" / (name + ".json")) << text;
+    }
     std::vector<std::string> Errors() {
         std::vector<std::string> out;
         for (const LogLine& l : host_->log().Captured())

@@ -134,7 +134,8 @@ TEST_F(AnimatorTest, WritesTracksIntoTransformAndSprite) {
     animator->Play("Hold");
     Step(4);
     EXPECT_EQ(animator->transform().localPosition, (Vec3{1, 2, 0}));
-    EXPECT_EQ(animator->transform().localScale, (Vec3{1.5f, 1.5f, 1})) << "Hold has no scale track; Breath's last pose stays";
+    EXPECT_EQ(animator->transform().localScale, (Vec3{1.5f, 1.5f, 1}))
+        << "Hold has no scale track; Breath's last pose stays";
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerPassAtAnyFrameStep) {
@@ -294,7 +295,8 @@ TEST_F(AnimatorTest, AnEventThatClearsTheControllerEndsTheFrame) {
     animator->Play("End");
     animator->SetTrigger("go");  // End ignores transitions from any state
     Step(8, 62500);
-    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"EndEnd"})) << "the event after it at the same time is dropped";
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"EndEnd"}))
+        << "the event after it at the same time is dropped";
     EXPECT_FALSE(animator->hasController());
 }
 

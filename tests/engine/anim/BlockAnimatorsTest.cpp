@@ -105,7 +105,8 @@ TEST(BlockAnimatorsTest, FramesNameExistingPictures) {
         ASSERT_NE(c, nullptr) << name;
         for (const AnimationClip& clip : c->clips)
             for (const FrameKey& f : clip.frames)
-                EXPECT_TRUE(std::filesystem::exists(SourceAssets() / (f.sprite + ".svg"))) << name << " " << clip.name << " " << f.sprite;
+                EXPECT_TRUE(std::filesystem::exists(SourceAssets() / (f.sprite + ".svg")))
+                    << name << " " << clip.name << " " << f.sprite;
     }
 }
 
@@ -126,7 +127,8 @@ std::set<std::string> ReachableStates(const std::shared_ptr<const AnimatorContro
         }
         Rig rig(c);
         rig.Enter(s);
-        for (double until = rig.time() + kMaxClipSeconds; rig.time() < until && rig.animator->currentState() == s;) rig.Frame();
+        for (double until = rig.time() + kMaxClipSeconds; rig.time() < until && rig.animator->currentState() == s;)
+            rig.Frame();
         next.push_back(rig.animator->currentState());
         for (const std::string& n : next)
             if (!n.empty() && seen.insert(n).second) open.push_back(n);
@@ -179,8 +181,10 @@ TEST_P(ControllerWalk, DeleteAlwaysEndsWithAfterDeleteAnimation) {
             SCOPED_TRACE(from + (byTrigger ? " by the trigger" : " by Play") + ", meanwhile " + meanwhile);
             Rig rig(controller);
             rig.Enter(from);
-            if (byTrigger) rig.animator->SetTrigger("delete");
-            else rig.animator->Play("Delete");
+            if (byTrigger)
+                rig.animator->SetTrigger("delete");
+            else
+                rig.animator->Play("Delete");
             const double start = rig.time();
             while (rig.log->Count("AfterDeleteAnimation") == 0 && rig.time() - start < 1.0) {
                 rig.animator->SetTrigger(meanwhile);
@@ -237,7 +241,8 @@ TEST_P(ControllerWalk, RandomBlockLifeNeverHangs) {
         // A one-shot state that reached its end has left it: none is ever held there.
         const std::string state = rig.animator->currentState();
         if (!rig.Loops() && state != "Delete") {
-            ASSERT_LT(rig.animator->stateTime(), controller->ClipOf(controller->FindState(state)).length) << state << " at frame " << f;
+            ASSERT_LT(rig.animator->stateTime(), controller->ClipOf(controller->FindState(state)).length)
+                << state << " at frame " << f;
         }
         if (vanishStart >= 0 && rig.log->Count("AfterDeleteAnimation") > 0) {
             ASSERT_EQ(rig.log->Count("AfterDeleteAnimation"), 1);

@@ -30,7 +30,7 @@ struct WavSpec {
     int bits = 16;
     std::uint32_t dataBytes = 0;
     std::uint32_t declaredDataBytes = 0;  // 0: the real size
-    std::string extraChunk;               // id + body, put before "data"
+    std::string extraChunk;  // id + body, put before "data"
 };
 
 std::string MakeWav(const WavSpec& w) {
@@ -113,12 +113,14 @@ TEST(WavInfo, BrokenFilesAreRefusedWithAReason) {
 class ClipLength : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("qm-wav-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("qm-wav-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Sounds");
         std::ofstream(dir / "Sounds" / "Beep.wav", std::ios::binary) << MakeWav({1, 1000, 16, 600, 0, ""});
         // A tool's metadata ahead of the samples, longer than the first read of a header.
-        std::ofstream(dir / "Sounds" / "Tagged.wav", std::ios::binary) << MakeWav({1, 1000, 16, 600, 0, "LIST" + std::string(20000, 'x')});
+        std::ofstream(dir / "Sounds" / "Tagged.wav", std::ios::binary)
+            << MakeWav({1, 1000, 16, 600, 0, "LIST" + std::string(20000, 'x')});
         std::ofstream(dir / "Sounds" / "Junk.wav", std::ios::binary) << "not a wav";
         host.SetResources(dir);
     }
@@ -150,8 +152,8 @@ TEST_F(ClipLength, LoadWithoutAMixerStillKnowsTheLength) {
 
 TEST(BuiltSounds, EveryGameClipHasALengthFromItsFile) {
     Resources resources(QM_BUILD_ASSETS_DIR);
-    for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose", "Main", "Pack1", "Pack2", "Pack3", "Pack4", "Pack5",
-                             "Pack6", "Pack7", "Pack8"}) {
+    for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose", "Main", "Pack1", "Pack2", "Pack3", "Pack4",
+                             "Pack5", "Pack6", "Pack7", "Pack8"}) {
         auto path = resources.Resolve(std::string("Sounds/") + name + ".wav");
         ASSERT_TRUE(path) << name << " was not generated into " << QM_BUILD_ASSETS_DIR;
         std::string error;

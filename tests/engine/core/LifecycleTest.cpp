@@ -151,7 +151,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
     EXPECT_EQ(host.world().activeScene().name(), "One");
     host.world().LoadScene("Two");
     host.StepFrame();
-    EXPECT_EQ(Take(), (Lines{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Lines{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
     EXPECT_EQ(GameObject::Find("inOne"), nullptr);
     EXPECT_EQ(GameObject::Find("keeper"), &keeper);
     EXPECT_EQ(GameObject::Find("keptChild"), &kept);
@@ -159,7 +160,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
 }
 
 TEST_F(LifecycleTest, BackgroundLoadReportsProgressAndWaitsForActivation) {
-    host.world().RegisterScene("Slow", [](Scene&) { GameObject::Create("slow"); }, 4);
+    host.world().RegisterScene(
+        "Slow", [](Scene&) { GameObject::Create("slow"); }, 4);
     auto op = host.world().LoadSceneAsync("Slow");
     op->allowSceneActivation = false;
     std::vector<float> progress;

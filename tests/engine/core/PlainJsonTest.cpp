@@ -109,7 +109,8 @@ TEST(PlainJsonTest, LeavesAnythingElseToTheGeneralParser) {
         EXPECT_EQ(ok, c.valid);
     }
     Recorder quick;
-    EXPECT_EQ(Engine::ScanPlainJson(std::string_view("[1]\0", 4), quick), Engine::PlainJsonResult::Unsupported) << "a NUL after the value";
+    EXPECT_EQ(Engine::ScanPlainJson(std::string_view("[1]\0", 4), quick), Engine::PlainJsonResult::Unsupported)
+        << "a NUL after the value";
 }
 
 TEST(PlainJsonTest, AHandlerThatRefusesACallStopsTheRead) {

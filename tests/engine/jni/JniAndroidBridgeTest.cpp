@@ -66,38 +66,42 @@ TEST_F(JniAndroidBridgeTest, EveryCarriedTypeRoundTrips) {
     const Text texts[] = {
         {"", 0},
         {"plain", 5},
-        {"\xc3\xa9t\xc3\xa9", 3},          // two-byte sequences
-        {"\xe2\x82\xac", 1},               // three bytes
-        {"\xf0\x9f\x98\x80", 2},           // outside the basic plane: a surrogate pair in Java
-        {std::string("a\0b", 3), 3},       // embedded NUL survives
+        {"\xc3\xa9t\xc3\xa9", 3},  // two-byte sequences
+        {"\xe2\x82\xac", 1},  // three bytes
+        {"\xf0\x9f\x98\x80", 2},  // outside the basic plane: a surrogate pair in Java
+        {std::string("a\0b", 3), 3},  // embedded NUL survives
         {"quote \" and \\ slash\n", 20},
     };
     for (const auto& t : texts) {
-        EXPECT_EQ(bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;",
-                                          {JString(t.utf8)}),
-                  t.utf8);
+        EXPECT_EQ(
+            bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;", {JString(t.utf8)}),
+            t.utf8);
         EXPECT_EQ(bridge.CallStaticInt(probe, "length", "(Ljava/lang/String;)I", {JString(t.utf8)}), t.javaLength);
     }
-    EXPECT_EQ(bridge.CallStaticInt(probe, "codePointAt", "(Ljava/lang/String;I)I",
-                                   {JString("\xf0\x9f\x98\x80"), JInt(0)}),
-              0x1F600);
+    EXPECT_EQ(
+        bridge.CallStaticInt(probe, "codePointAt", "(Ljava/lang/String;I)I", {JString("\xf0\x9f\x98\x80"), JInt(0)}),
+        0x1F600);
     // Java text that is not valid UTF-16 still comes back as valid UTF-8.
-    EXPECT_EQ(bridge.CallStaticString(probe, "loneSurrogate", "()Ljava/lang/String;"), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(bridge.CallStaticString(probe, "loneSurrogate", "()Ljava/lang/String;"),
+              "a\xef\xbf\xbd"
+              "b");
     // A null string travels as null and comes back as no text.
     EXPECT_EQ(bridge.CallStaticInt(probe, "length", "(Ljava/lang/String;)I", {JNull()}), -1);
     EXPECT_EQ(bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;", {JNull()}),
               std::nullopt);
     // A string passed as an Object is a java.lang.String there.
-    EXPECT_EQ(bridge.CallStaticString(probe, "describeObject", "(Ljava/lang/Object;)Ljava/lang/String;",
-                                      {JString("x")}),
-              "java.lang.String");
+    EXPECT_EQ(
+        bridge.CallStaticString(probe, "describeObject", "(Ljava/lang/Object;)Ljava/lang/String;", {JString("x")}),
+        "java.lang.String");
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(JniAndroidBridgeTest, InvalidUtf8IsReplacedWithAWarning) {
     EXPECT_EQ(bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;",
-                                      {JString("a\xff" "b")}),
-              "a\xef\xbf\xbd" "b");
+                                      {JString("a\xff"
+                                               "b")}),
+              "a\xef\xbf\xbd"
+              "b");
     EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 1);
 }
 
@@ -150,16 +154,16 @@ TEST_F(JniAndroidBridgeTest, HandlesKeepTheirObjectAcrossCalls) {
     a = JavaObject();
     EXPECT_EQ(bridge.CallInt(copy, "bump", "(I)I", {JInt(1)}), 7);
     EXPECT_EQ(bridge.CallInt(self, "bump", "(I)I", {JInt(1)}), 8);
-    EXPECT_EQ(bridge.CallStaticString(probe, "describeObject", "(Ljava/lang/Object;)Ljava/lang/String;",
-                                      {JObject(self)}),
-              "qmtest.Probe");
+    EXPECT_EQ(
+        bridge.CallStaticString(probe, "describeObject", "(Ljava/lang/Object;)Ljava/lang/String;", {JObject(self)}),
+        "qmtest.Probe");
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(JniAndroidBridgeTest, ReleasedHandlesLetTheObjectGo) {
     JavaClass tracker = bridge.FindClass("qmtest.Tracker");
-    JavaObject held = bridge.CallStaticObject(tracker, "newTracked", "(Ljava/lang/String;)Lqmtest/Probe;",
-                                              {JString("tracked")});
+    JavaObject held =
+        bridge.CallStaticObject(tracker, "newTracked", "(Ljava/lang/String;)Lqmtest/Probe;", {JString("tracked")});
     ASSERT_TRUE(held);
     JavaObject copy = held;
     held = JavaObject();
@@ -181,8 +185,12 @@ TEST_F(JniAndroidBridgeTest, ManyCallsLeaveNoLocalReferencesBehind) {
                 good += bridge.CallStaticString(probe, "echoString", "(Ljava/lang/String;)Ljava/lang/String;",
                                                 {JString("x")}) == "x";
                 break;
-            case 1: good += static_cast<bool>(bridge.CallObject(p, "self", "()Lqmtest/Probe;")); break;
-            default: good += bridge.GetStaticString(intent, "EXTRA_TEXT").has_value(); break;
+            case 1:
+                good += static_cast<bool>(bridge.CallObject(p, "self", "()Lqmtest/Probe;"));
+                break;
+            default:
+                good += bridge.GetStaticString(intent, "EXTRA_TEXT").has_value();
+                break;
         }
     }
     EXPECT_EQ(good, count);
@@ -203,10 +211,10 @@ TEST_F(JniAndroidBridgeTest, StandInsTakeTheServicesCalls) {
                                                  "Lorg/libsdl/app/SDLActivity;");
     JavaObject file = bridge.New(bridge.FindClass("java.io.File"), "(Ljava/lang/String;)V",
                                  {JString("/data/files/ShareScreenshot.png")});
-    JavaObject uri = bridge.CallStaticObject(
-        bridge.FindClass("android.support.v4.content.FileProvider"), "getUriForFile",
-        "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
-        {JObject(activity), JString("com.brisklet.quillmoor.provider"), JObject(file)});
+    JavaObject uri =
+        bridge.CallStaticObject(bridge.FindClass("android.support.v4.content.FileProvider"), "getUriForFile",
+                                "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
+                                {JObject(activity), JString("com.brisklet.quillmoor.provider"), JObject(file)});
     ASSERT_TRUE(uri);
     bridge.CallObject(intent, "putExtra", "(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;",
                       {JString(*bridge.GetStaticString(intentClass, "EXTRA_STREAM")), JObject(uri)});
@@ -249,13 +257,12 @@ TEST_F(JniAndroidBridgeTest, StandInsTakeTheServicesCalls) {
 struct FailureCase {
     const char* name;
     std::function<bool(AndroidBridge&, const JavaClass&)> call;  // true when the result was empty
-    std::vector<std::string> inError;                            // what the error lines name
+    std::vector<std::string> inError;  // what the error lines name
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class JniAndroidBridgeFailureTest : public JniAndroidBridgeTest,
-                                    public ::testing::WithParamInterface<FailureCase> {};
+class JniAndroidBridgeFailureTest : public JniAndroidBridgeTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(JniAndroidBridgeFailureTest, IsLoggedAndSurvived) {
     const FailureCase& c = GetParam();
@@ -274,9 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JniAndroidBridgeFailureTest,
     ::testing::Values(
         FailureCase{"missing class",
-                    [](AndroidBridge& b, const JavaClass&) {
-                        return !b.FindClass("com.brisklet.plugins.Missing");
-                    },
+                    [](AndroidBridge& b, const JavaClass&) { return !b.FindClass("com.brisklet.plugins.Missing"); },
                     {"com.brisklet.plugins.Missing", "NoClassDefFoundError"}},
         FailureCase{"call on a missing class",
                     [](AndroidBridge& b, const JavaClass&) {
@@ -286,11 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing static method",
                     [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticVoid(p, "nothing", "()V"); },
                     {"qmtest.Probe.nothing()V", "NoSuchMethodError"}},
-        FailureCase{"method with another signature",
-                    [](AndroidBridge& b, const JavaClass& p) {
-                        return !b.CallStaticInt(p, "echoInt", "(J)I", {JLong(1)});
-                    },
-                    {"qmtest.Probe.echoInt(J)I", "NoSuchMethodError"}},
+        FailureCase{
+            "method with another signature",
+            [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticInt(p, "echoInt", "(J)I", {JLong(1)}); },
+            {"qmtest.Probe.echoInt(J)I", "NoSuchMethodError"}},
         FailureCase{"missing field",
                     [](AndroidBridge& b, const JavaClass& p) { return !b.GetStaticInt(p, "NO_FIELD"); },
                     {"qmtest.Probe.NO_FIELD I", "NoSuchFieldError"}},
@@ -331,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"object of the wrong class",
                     [](AndroidBridge& b, const JavaClass& p) {
                         JavaObject notAnIntent = b.New(p);
-                        JavaObject activity = b.GetStaticObject(b.FindClass("org.libsdl.app.SDLActivity"),
-                                                                "mSingleton", "Lorg/libsdl/app/SDLActivity;");
+                        JavaObject activity = b.GetStaticObject(b.FindClass("org.libsdl.app.SDLActivity"), "mSingleton",
+                                                                "Lorg/libsdl/app/SDLActivity;");
                         return !b.CallVoid(activity, "startActivity", "(Landroid/content/Intent;)V",
                                            {JObject(notAnIntent)});
                     },
@@ -342,19 +346,17 @@ INSTANTIATE_TEST_SUITE_P(
                         return !b.CallStaticObject(p, "echoProbe", "(Lqmtest/Probe;)Lqmtest/Probe;", {JString("x")});
                     },
                     {"qmtest.Probe.echoProbe", "argument 1 is string \"x\""}},
-        FailureCase{"int for a long",
-                    [](AndroidBridge& b, const JavaClass& p) {
-                        return !b.CallStaticLong(p, "echoLong", "(J)J", {JInt(1)});
-                    },
-                    {"qmtest.Probe.echoLong(J)J", "argument 1 is int 1, parameter type is J"}},
+        FailureCase{
+            "int for a long",
+            [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticLong(p, "echoLong", "(J)J", {JInt(1)}); },
+            {"qmtest.Probe.echoLong(J)J", "argument 1 is int 1, parameter type is J"}},
         FailureCase{"too few arguments",
                     [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticString(p, "echoString", kEcho); },
                     {"echoString", "takes 1 arguments, 0 given"}},
-        FailureCase{"result read as the wrong type",
-                    [](AndroidBridge& b, const JavaClass& p) {
-                        return !b.CallStaticInt(p, "echoLong", "(J)J", {JLong(1)});
-                    },
-                    {"echoLong(J)J", "result type J read as int"}},
+        FailureCase{
+            "result read as the wrong type",
+            [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticInt(p, "echoLong", "(J)J", {JLong(1)}); },
+            {"echoLong(J)J", "result type J read as int"}},
         FailureCase{"malformed signature",
                     [](AndroidBridge& b, const JavaClass& p) {
                         return !b.CallStaticVoid(p, "fail", "(Ljava/lang/String)V", {JString("x")});
@@ -365,11 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
                         return !b.CallStaticVoid(p, "takesDouble", "(D)V", {JLong(1)});
                     },
                     {"takesDouble(D)V", "parameter type D is not supported"}},
-        FailureCase{"member name cut short by a NUL",
-                    [](AndroidBridge& b, const JavaClass& p) {
-                        return !b.CallStaticVoid(p, std::string("fail\0x", 6), "()V");
-                    },
-                    {"is not a Java member name"}},
+        FailureCase{
+            "member name cut short by a NUL",
+            [](AndroidBridge& b, const JavaClass& p) { return !b.CallStaticVoid(p, std::string("fail\0x", 6), "()V"); },
+            {"is not a Java member name"}},
         FailureCase{"call on a null object",
                     [](AndroidBridge& b, const JavaClass&) { return !b.CallVoid(JavaObject(), "run", "()V"); },
                     {"null.run()V", "called on a null object"}}),

@@ -143,7 +143,9 @@ void ClearJavaCallLog() {
     env->DeleteLocalRef(cls);
 }
 
-void FailJavaCall(const std::string& ownerAndMember) { CallStaticWithString("qmtest/CallLog", "failOn", ownerAndMember); }
+void FailJavaCall(const std::string& ownerAndMember) {
+    CallStaticWithString("qmtest/CallLog", "failOn", ownerAndMember);
+}
 
 void SetJavaSdkInt(int version) {
     JNIEnv* env = TestJniEnv();

@@ -36,8 +36,14 @@ TEST(JniSignatureTest, ParsesMethodSignatures) {
 
 TEST(JniSignatureTest, RefusesMalformedSignatures) {
     const char* cases[] = {
-        "", "V", "(", "(I", "()", "(V)V", "()[V", "(Ljava/lang/String)V", "(L;)V", "(Ljava.lang.String;)V",
-        "(L/java;)V", "(Ljava//String;)V", "(X)V", "()VV", "(I)V extra",
+        "",           "V",
+        "(",          "(I",
+        "()",         "(V)V",
+        "()[V",       "(Ljava/lang/String)V",
+        "(L;)V",      "(Ljava.lang.String;)V",
+        "(L/java;)V", "(Ljava//String;)V",
+        "(X)V",       "()VV",
+        "(I)V extra",
     };
     for (const char* text : cases) {
         std::string error;
@@ -72,15 +78,21 @@ TEST(JniSignatureTest, EachValueFitsOnlyItsOwnTypes) {
         bool fits;
     };
     const Case cases[] = {
-        {JBool(true), "Z", true},        {JBool(true), "I", false},
-        {JInt(1), "I", true},            {JInt(1), "J", false},          {JInt(1), "Z", false},
-        {JLong(1), "J", true},           {JLong(1), "I", false},
+        {JBool(true), "Z", true},
+        {JBool(true), "I", false},
+        {JInt(1), "I", true},
+        {JInt(1), "J", false},
+        {JInt(1), "Z", false},
+        {JLong(1), "J", true},
+        {JLong(1), "I", false},
         {JString("s"), "Ljava/lang/String;", true},
         {JString("s"), "Ljava/lang/CharSequence;", true},
         {JString("s"), "Ljava/lang/Object;", true},
         {JString("s"), "Landroid/net/Uri;", false},
         {JString("s"), "I", false},
-        {JNull(), "Landroid/net/Uri;", true}, {JNull(), "[I", true},    {JNull(), "I", false},
+        {JNull(), "Landroid/net/Uri;", true},
+        {JNull(), "[I", true},
+        {JNull(), "I", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JavaValueFits(c.value, type(c.descriptor)), c.fits) << c.value.ToText() << " as " << c.descriptor;

@@ -11,7 +11,8 @@ TEST(LocalClockTest, TicksCountFromYearOne) {
     EXPECT_EQ(LocalClock::TicksFromLocal(1, 1, 1), 0);
     EXPECT_EQ(LocalClock::TicksFromLocal(1, 1, 2), LocalClock::TicksPerDay);
     EXPECT_EQ(LocalClock::TicksFromLocal(1970, 1, 1), LocalClock::UnixEpochTicks);
-    EXPECT_EQ(LocalClock::TicksFromLocal(2000, 3, 1) - LocalClock::TicksFromLocal(2000, 2, 28), 2 * LocalClock::TicksPerDay)
+    EXPECT_EQ(LocalClock::TicksFromLocal(2000, 3, 1) - LocalClock::TicksFromLocal(2000, 2, 28),
+              2 * LocalClock::TicksPerDay)
         << "2000 is a leap year";
     EXPECT_EQ(LocalClock::TicksFromLocal(2024, 5, 17, 13, 45, 30),
               LocalClock::TicksFromLocal(2024, 5, 17) + (13 * 3600 + 45 * 60 + 30) * LocalClock::TicksPerSecond);

@@ -112,8 +112,8 @@ TEST_F(RecordingAndroidBridgeTest, ScriptedFailuresAreLoggedWithClassAndMember) 
     JavaClass intentClass = bridge.FindClass("android.content.Intent");
     EXPECT_FALSE(bridge.New(intentClass));
     JavaObject intent = bridge.CallStaticObject(intentClass, "make", "()Landroid/content/Intent;");
-    EXPECT_FALSE(bridge.CallObject(intent, "setType", "(Ljava/lang/String;)Landroid/content/Intent;",
-                                   {JString("image/png")}));
+    EXPECT_FALSE(
+        bridge.CallObject(intent, "setType", "(Ljava/lang/String;)Landroid/content/Intent;", {JString("image/png")}));
     // A wrong argument is refused before anything is recorded.
     EXPECT_FALSE(bridge.CallStaticVoid(intentClass, "take", "(J)V", {JInt(1)}));
 

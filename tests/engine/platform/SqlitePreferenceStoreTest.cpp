@@ -40,8 +40,8 @@ public:
         log_.SetEcho(false);
         log_.StartCapture();
         runtime_.log = &log_;
-        dir_ = fs::temp_directory_path() /
-               ("qm-sqlite-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("qm-sqlite-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         file_ = dir_ / "prefs.sqlite";
@@ -80,14 +80,15 @@ public:
         }
         constexpr uid_t nobody = 65534;
         std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
+            ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
         ASSERT_EQ(chown(dir_.c_str(), nobody, nobody), 0);
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0 ||
-                access(dir_.c_str(), R_OK | W_OK | X_OK) != 0) {
+            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                setresuid(nobody, nobody, nobody) != 0 || access(dir_.c_str(), R_OK | W_OK | X_OK) != 0) {
                 _exit(77);
             }
             check();
@@ -96,7 +97,8 @@ public:
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the check as nobody ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the check as nobody ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become nobody here, nor reach " << dir_ << " as nobody";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the check as nobody failed; its output is above";
     }
@@ -127,28 +129,33 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsFre
         std::function<void(SqlitePreferenceStoreTest&)> spoil;
     };
     const Case cases[] = {
-        {"truncated to half", [](SqlitePreferenceStoreTest& t) {
+        {"truncated to half",
+         [](SqlitePreferenceStoreTest& t) {
              t.MakeValidStore();
              fs::resize_file(t.file_, fs::file_size(t.file_) / 2);
          }},
-        {"truncated inside the header", [](SqlitePreferenceStoreTest& t) {
+        {"truncated inside the header",
+         [](SqlitePreferenceStoreTest& t) {
              t.MakeValidStore();
              fs::resize_file(t.file_, 60);
          }},
         {"zero-filled", [](SqlitePreferenceStoreTest& t) { WriteBytes(t.file_, std::string(8192, '\0')); }},
-        {"random bytes", [](SqlitePreferenceStoreTest& t) {
+        {"random bytes",
+         [](SqlitePreferenceStoreTest& t) {
              std::mt19937 gen(1234);
              std::string bytes(8192, '\0');
              for (char& c : bytes) c = static_cast<char>(gen() & 0xff);
              WriteBytes(t.file_, bytes);
          }},
-        {"a valid header over garbage pages", [](SqlitePreferenceStoreTest& t) {
+        {"a valid header over garbage pages",
+         [](SqlitePreferenceStoreTest& t) {
              t.MakeValidStore();
              std::string bytes = ReadBytes(t.file_);
              for (std::size_t i = 4096 + 16; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0x5a);
              WriteBytes(t.file_, bytes);
          }},
-        {"a directory in its place", [](SqlitePreferenceStoreTest& t) {
+        {"a directory in its place",
+         [](SqlitePreferenceStoreTest& t) {
              fs::create_directories(t.file_ / "inside");
              WriteBytes(t.file_ / "inside" / "keep.txt", "kept");
          }},
@@ -278,11 +285,13 @@ TEST_F(SqlitePreferenceStoreTest, AKilledWriterLosesNothingItReported) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(1, 40)(gen);
         const int spin = std::uniform_int_distribution<int>(0, 20000)(gen);
-        const QmTest::KilledChild child = QmTest::RunUntilKilled([&](int reportFd) { WriteUntilKilled(file_, round, reportFd); }, killAfter, [&] {
-            // A varying pause lands the kill at a different point of the next write.
-            volatile int sink = 0;
-            for (int s = 0; s < spin; ++s) sink = sink + s;
-        });
+        const QmTest::KilledChild child =
+            QmTest::RunUntilKilled([&](int reportFd) { WriteUntilKilled(file_, round, reportFd); }, killAfter,
+                                   [&] {
+                                       // A varying pause lands the kill at a different point of the next write.
+                                       volatile int sink = 0;
+                                       for (int s = 0; s < spin; ++s) sink = sink + s;
+                                   });
         ASSERT_TRUE(child.Killed()) << "the writer stopped by itself, status " << child.status;
         ASSERT_EQ(child.reportsBeforeKill, killAfter);
         const int last = child.reports.back();

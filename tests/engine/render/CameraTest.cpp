@@ -27,8 +27,8 @@ TEST(CameraTest, WorldAndScreenMapBothWays) {
         {1080, 1920, {0, 0, -10}, {0, 0, 0}, {540, 960}},
         {1080, 1920, {0, 0, -10}, {0, 5, 0}, {540, 1920}},  // the top edge: size 5 is half the height
         {1080, 1920, {0, 0, -10}, {-2.8125f, -5, 0}, {0, 0}},
-        {540, 960, {0, 0, -10}, {1, 1, 0}, {366, 576}},     // 96 pixels per unit
-        {540, 960, {2, -1, -10}, {2, -1, 0}, {270, 480}},   // the camera's place is the centre
+        {540, 960, {0, 0, -10}, {1, 1, 0}, {366, 576}},  // 96 pixels per unit
+        {540, 960, {2, -1, -10}, {2, -1, 0}, {270, 480}},  // the camera's place is the centre
         {540, 960, {2, -1, -10}, {0, 0, 0}, {78, 576}},
     };
     for (const Case& k : cases) {

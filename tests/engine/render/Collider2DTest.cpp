@@ -23,9 +23,7 @@ HeadlessHost::Options ScreenOf(int width, int height) {
 
 class Collider2DTest : public ::testing::Test {
 protected:
-    Collider2DTest() : host(ScreenOf(540, 960)) {
-        GameObject::Create("Main Camera").AddComponent<Camera>();
-    }
+    Collider2DTest() : host(ScreenOf(540, 960)) { GameObject::Create("Main Camera").AddComponent<Camera>(); }
     // A collider at a world place, with a sprite of this sorting order (or none).
     GameObject& Box(const char* name, Vec3 at, std::optional<int> order) {
         GameObject& go = GameObject::Create(name);

@@ -114,7 +114,8 @@ TEST_F(DrawListTest, RecordingRendererKeepsTheLastFrame) {
     a.sortingOrder = 3;
     host.world().Destroy(&Sprite("gone", 0).gameObject());
     host.StepFrame();
-    EXPECT_EQ(Names(recorder.lastFrame()), (std::vector<std::string>{"b", "a"})) << "destroyed this frame, drawn no more";
+    EXPECT_EQ(Names(recorder.lastFrame()), (std::vector<std::string>{"b", "a"}))
+        << "destroyed this frame, drawn no more";
     ASSERT_NE(recorder.Find("a"), nullptr);
     EXPECT_EQ(recorder.Find("a")->sortingOrder, 3);
     EXPECT_EQ(recorder.Find("nobody"), nullptr);

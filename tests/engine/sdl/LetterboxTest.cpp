@@ -12,12 +12,12 @@ TEST(Letterbox, FitsTheGameAreaCentredInAnyWindow) {
         Letterbox want;
     };
     const Case cases[] = {
-        {540, 960, {0, 0, 540, 960}},       // the default window: no bars
-        {1000, 960, {230, 0, 540, 960}},    // wider: bars left and right
-        {540, 1200, {0, 120, 540, 960}},    // taller: bars above and below
+        {540, 960, {0, 0, 540, 960}},  // the default window: no bars
+        {1000, 960, {230, 0, 540, 960}},  // wider: bars left and right
+        {540, 1200, {0, 120, 540, 960}},  // taller: bars above and below
         {1920, 1080, {656, 0, 608, 1080}},  // a landscape full screen
-        {91, 160, {0, 0, 90, 160}},         // one pixel too wide
-        {0, 960, {0, 0, 0, 0}},             // a minimised window
+        {91, 160, {0, 0, 90, 160}},  // one pixel too wide
+        {0, 960, {0, 0, 0, 0}},  // a minimised window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -20,7 +20,9 @@ using namespace Engine;
 
 // SDL keeps its error text and a D-Bus connection for the life of the process; under the leak
 // checker of the sanitizer builds they would read as our leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
 
 namespace {
 

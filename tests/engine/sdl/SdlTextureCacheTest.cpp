@@ -94,7 +94,8 @@ TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
 TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
     SdlOffscreen target(8, 8);
     Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
-    const auto folder = std::filesystem::path(::testing::TempDir()) / ("qm_picture_cache_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("qm_picture_cache_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     auto firstPixel = [&](SDL_Texture* t) {
         // Read back through a render onto the offscreen surface, one pixel at the top left.
@@ -120,7 +121,8 @@ TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
         EXPECT_EQ(firstPixel(t), 0xFF0000FFu);
     }
     // A damaged file is rasterised again, not shown.
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::resize_file(entry.path(), 100);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::resize_file(entry.path(), 100);
     {
         SdlTextureCache cache(target.renderer(), resources);
         cache.SetDiskCache(folder);

@@ -133,7 +133,9 @@ TEST(FocusInScrollView, FocusingAButtonOutOfSightScrollsItIntoView) {
     crt.sizeDelta = {0, 4000};
     scroll.content = &content;
     std::vector<CountedButton> levels;
-    for (int i = 0; i < 10; ++i) levels.push_back(MakeButton("Level" + std::to_string(i + 1), content.transform(), {540, 3800.f - 400.f * static_cast<float>(i)}));
+    for (int i = 0; i < 10; ++i)
+        levels.push_back(MakeButton("Level" + std::to_string(i + 1), content.transform(),
+                                    {540, 3800.f - 400.f * static_cast<float>(i)}));
     // A header over the top of the view does not hide the view's buttons from the keyboard.
     MakeImage("Header", canvas.transform(), {540, 1460}, {1080, 100});
     host->StepFrame();

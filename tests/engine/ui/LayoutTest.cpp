@@ -27,11 +27,11 @@ struct ScreenCase {
 
 TEST(CanvasScaling, ExpandKeepsTheWholeDesignOnEveryScreen) {
     const ScreenCase cases[] = {
-        {1080, 1920, 1.f, {1080, 1920}},    // the design itself
-        {540, 960, 0.5f, {1080, 1920}},     // the desktop window
-        {1080, 2400, 1.f, {1080, 2400}},    // a taller phone: more canvas above and below
+        {1080, 1920, 1.f, {1080, 1920}},  // the design itself
+        {540, 960, 0.5f, {1080, 1920}},  // the desktop window
+        {1080, 2400, 1.f, {1080, 2400}},  // a taller phone: more canvas above and below
         {720, 1600, 2.f / 3, {1080, 2400}},  // smaller and taller
-        {1440, 1920, 1.f, {1440, 1920}},    // wider than 9:16: more canvas at the sides
+        {1440, 1920, 1.f, {1440, 1920}},  // wider than 9:16: more canvas at the sides
         {1920, 1080, 0.5625f, {3413.333f, 1920}},  // landscape
     };
     for (const auto& c : cases) {

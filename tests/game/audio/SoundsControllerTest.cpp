@@ -47,12 +47,14 @@ protected:
     // The values after each of `steps` equal steps from `from` (excluded) to `to`.
     static std::vector<float> Ramp(float from, float to, int steps) {
         std::vector<float> out;
-        for (int i = 1; i <= steps; ++i) out.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+        for (int i = 1; i <= steps; ++i)
+            out.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
         return out;
     }
     static void ExpectCurve(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
         ASSERT_EQ(actual.size(), expected.size()) << what;
-        for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5) << what << " after frame " << i + 1;
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-5) << what << " after frame " << i + 1;
     }
 
     HeadlessHost host;
@@ -180,8 +182,8 @@ TEST_F(SoundsTest, MusicChoicePerScreenAndPack) {
         const char* track;
     };
     // Title -> map keeps the title track; every pack gets its own; back to the map.
-    const Step steps[] = {{-1, "Sounds/Main"}, {0, "Sounds/Pack1"}, {4, "Sounds/Pack5"}, {4, "Sounds/Pack5"},
-                          {7, "Sounds/Pack8"}, {-1, "Sounds/Main"}};
+    const Step steps[] = {{-1, "Sounds/Main"}, {0, "Sounds/Pack1"}, {4, "Sounds/Pack5"},
+                          {4, "Sounds/Pack5"}, {7, "Sounds/Pack8"}, {-1, "Sounds/Main"}};
     for (const Step& s : steps) {
         if (s.packId < 0)
             sc.SwipeToMainBackgroundMusic();

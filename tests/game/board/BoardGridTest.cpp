@@ -14,7 +14,9 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-Rows EmptyRows(int w, int h) { return Rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '.')); }
+Rows EmptyRows(int w, int h) {
+    return Rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '.'));
+}
 
 struct LayoutCase {
     int w, h;
@@ -22,7 +24,8 @@ struct LayoutCase {
 };
 
 TEST(BoardLayout, FitsTheBoardToTheScreenAsTheWorkedExamplesSay) {
-    for (const LayoutCase c : {LayoutCase{5, 6, 0.39048f, -2.2902f}, LayoutCase{4, 9, 0.35095f, -1.7153f}, LayoutCase{1, 1, 0.91113f, -1.78125f}}) {
+    for (const LayoutCase c : {LayoutCase{5, 6, 0.39048f, -2.2902f}, LayoutCase{4, 9, 0.35095f, -1.7153f},
+                               LayoutCase{1, 1, 0.91113f, -1.78125f}}) {
         BoardFixture f;
         Rows rows = EmptyRows(c.w, c.h);
         rows.back()[0] = '3';

@@ -13,7 +13,8 @@ TEST(ElementNamesTest, TheEightNamesInValueOrder) {
     }
     EXPECT_EQ(ParseElementName("WATER"), 5);
     EXPECT_EQ(ParseElementName("rOcK"), 6);
-    for (const char* other : {"", "Fier", "Fire ", "Firee", "Fir", "None"}) EXPECT_FALSE(ParseElementName(other)) << other;
+    for (const char* other : {"", "Fier", "Fire ", "Firee", "Fir", "None"})
+        EXPECT_FALSE(ParseElementName(other)) << other;
     EXPECT_EQ(ElementName(8), "");
     EXPECT_EQ(ElementName(-1), "");
 }

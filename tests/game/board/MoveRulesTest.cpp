@@ -55,9 +55,8 @@ TEST_P(MoveRules, LeavesTheExpectedStillBoard) {
     EXPECT_EQ(f.Rows(), c.end);
     EXPECT_EQ(f.controller().currentMove, c.moves_counted);
     // A cleared board is a win, which keeps input off; any other still board gives it back.
-    const bool cleared = std::all_of(c.end.begin(), c.end.end(), [](const std::string& r) {
-        return r.find_first_not_of('.') == std::string::npos;
-    });
+    const bool cleared = std::all_of(
+        c.end.begin(), c.end.end(), [](const std::string& r) { return r.find_first_not_of('.') == std::string::npos; });
     EXPECT_EQ(GameController::isInputAll, !cleared);
 }
 

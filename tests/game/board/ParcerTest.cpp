@@ -240,16 +240,20 @@ TEST_F(ParcerTest, MalformedLevelsGiveNoModelAndOneErrorNamingThePlace) {
         {[](Json& j) { j["size"]["x"] = -4294967301; }, "size.x: -4294967301 is out of range"},
         {[](Json& j) { j.erase("level_info"); }, "level_info: missing"},
         {[](Json& j) { j["level_info"].erase("isTutorial"); }, "level_info.isTutorial: missing"},
-        {[](Json& j) { j["level_info"]["isTutorial"] = 1; }, "level_info.isTutorial: expected a boolean, found an integer"},
-        {[](Json& j) { j["level_info"]["isTutorial"] = "false"; }, "level_info.isTutorial: expected a boolean, found a string"},
+        {[](Json& j) { j["level_info"]["isTutorial"] = 1; },
+         "level_info.isTutorial: expected a boolean, found an integer"},
+        {[](Json& j) { j["level_info"]["isTutorial"] = "false"; },
+         "level_info.isTutorial: expected a boolean, found a string"},
         {[](Json& j) { j["level_info"]["pack_id"] = 1.5; }, "level_info.pack_id: expected an integer, found a float"},
         {[](Json& j) { j["level_info"]["pack_id"] = 0; }, "level_info.pack_id: 0 is below 1"},
-        {[](Json& j) { j["level_info"]["level_id"] = nullptr; }, "level_info.level_id: expected an integer, found null"},
+        {[](Json& j) { j["level_info"]["level_id"] = nullptr; },
+         "level_info.level_id: expected an integer, found null"},
         {[](Json& j) { j.erase("solution"); }, "solution: missing"},
         {[](Json& j) { j["solution"] = Json::object(); }, "solution: expected an array, found an object"},
         {[](Json& j) { j["solution"][1] = 3; }, "solution[1]: expected an object, found an integer"},
         {[](Json& j) { j["solution"][1].erase("direction"); }, "solution[1].direction: missing"},
-        {[](Json& j) { j["solution"][0]["direction"] = 2; }, "solution[0].direction: expected a string, found an integer"},
+        {[](Json& j) { j["solution"][0]["direction"] = 2; },
+         "solution[0].direction: expected a string, found an integer"},
         {[](Json& j) { j["solution"][1]["y"] = false; }, "solution[1].y: expected an integer, found a boolean"},
         {[](Json& j) { j["solution"][1]["x"] = 6; }, "solution[1]: (6, 1) is outside the 5 x 4 board"},
         {[](Json& j) { j["solution"][1]["x"] = -2; }, "solution[1]: (-2, 1) is outside the 5 x 4 board"},
@@ -263,7 +267,10 @@ TEST_F(ParcerTest, MalformedLevelsGiveNoModelAndOneErrorNamingThePlace) {
         {[](Json& j) { j["board"][1]["x"] = -1; }, "board[1]: (-1, 0) is outside the 5 x 4 board"},
         {[](Json& j) { j["board"][1]["y"] = 4; }, "board[1]: (1, 4) is outside the 5 x 4 board"},
         {[](Json& j) { j["board"][3]["x"] = 0; }, "board[3]: (0, 0) already holds board[0]"},
-        {[](Json& j) { j["board"][2] = Json::array({2, 0, "Fire"}); }, "board[2]: expected an object, found an array"},
+        {[](Json& j) {
+             j["board"][2] = Json::array({2, 0, "Fire"});
+         },
+         "board[2]: expected an object, found an array"},
     };
     for (const Case& c : cases) {
         Json level = ValidLevel();
@@ -282,8 +289,9 @@ TEST_F(ParcerTest, MalformedLevelsGiveNoModelAndOneErrorNamingThePlace) {
 
 TEST_F(ParcerTest, TextThatIsNoJsonNamesWhereItBroke) {
     const std::string valid = ValidLevel().dump();
-    const std::string cases[] = {"", "{", valid.substr(0, valid.size() / 2), valid + " x", "{\"size\": {\"x\": 05}}",
-                                 "{\"size\": \"\xff\"}", "nul"};
+    const std::string cases[] = {
+        "",   "{", valid.substr(0, valid.size() / 2), valid + " x", "{\"size\": {\"x\": 05}}", "{\"size\": \"\xff\"}",
+        "nul"};
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Parcer::ParseLevel(text, "Levels/Level_7"));

@@ -49,9 +49,9 @@ private:
 struct FallbackCase {
     const char* fixture;
     const char* language;
-    std::string loaded;   // resource in use; empty when only the defaults are left
-    std::string greeting; // the lookup of "Greeting" with default "<default>"
-    const char* error;    // a part of the one expected error, or nullptr for none
+    std::string loaded;  // resource in use; empty when only the defaults are left
+    std::string greeting;  // the lookup of "Greeting" with default "<default>"
+    const char* error;  // a part of the one expected error, or nullptr for none
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ TEST(LocalizedStringHelperTest, ChoosesTheTableAndFallsBackOnEveryFault) {
     const std::vector<FallbackCase> cases = {
         {"full", "English", en, "Hello", nullptr},
         {"full", "German", de, "Hallo", nullptr},
-        {"full", "French", en, "Hello", nullptr},    // empty path in the index
+        {"full", "French", en, "Hello", nullptr},  // empty path in the index
         {"full", "Japanese", en, "Hello", nullptr},  // no member in the index
         {"full", "Unknown", en, "Hello", nullptr},
         {"full", "Italian", en, "Hello", "maps Italian to a number"},
@@ -118,12 +118,12 @@ TEST(LocalizedStringHelperTest, LookupsReadOnlyNonEmptyStringsOfTheChosenTable) 
     };
     const std::vector<Lookup> lookups = {
         {german, "Greeting", "Hallo"},
-        {german, "greeting", std::nullopt},       // keys match exactly
-        {german, "Only.English", std::nullopt},   // no per-key fallback into English
+        {german, "greeting", std::nullopt},  // keys match exactly
+        {german, "Only.English", std::nullopt},  // no per-key fallback into English
         {german, "Empty", std::nullopt},
-        {german, "Number", std::nullopt},         // a number where a string belongs
-        {german, "Menu.Play", "Spielen"},         // dots belong to the key
-        {english, "Menu.Play", std::nullopt},     // and do not reach into nested objects
+        {german, "Number", std::nullopt},  // a number where a string belongs
+        {german, "Menu.Play", "Spielen"},  // dots belong to the key
+        {english, "Menu.Play", std::nullopt},  // and do not reach into nested objects
         {english, "Menu", std::nullopt},
         {english, "Only.English", "Only in English"},
         {english, "", std::nullopt},

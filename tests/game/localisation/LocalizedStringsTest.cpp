@@ -75,8 +75,9 @@ TEST_F(ShippedTables, EnglishTableIsWellFormed) {
     const nlohmann::json english = LoadObject(LocalizedStringHelper::englishResource);
     ASSERT_FALSE(english.empty());
     // The code asks for these keys by name; the rest belong to labels.
-    for (const char* key : {"GameScreen.Header.Moves", "Share.Message", "Share.Saved", "GameScreen.Error.LevelNotLoaded",
-                            "Notification.Daily.Title", "Notification.Daily.Message"}) {
+    for (const char* key :
+         {"GameScreen.Header.Moves", "Share.Message", "Share.Saved", "GameScreen.Error.LevelNotLoaded",
+          "Notification.Daily.Title", "Notification.Daily.Message"}) {
         EXPECT_TRUE(english.contains(key)) << key;
     }
     for (const auto& [key, value] : english.items()) {

@@ -107,43 +107,60 @@ TEST_P(BackKey, ActsOnTheTopmostDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameScreen, BackKey,
-    testing::Values(
-        BackCase{"OpensThePauseDialog", 7, {}, [](BoardFixture&) {}, {"PauseDialog"}, "Game"},
-        BackCase{"ClosesThePauseDialog", 7, {},
-                 [](BoardFixture& f) {
-                     ASSERT_TRUE(f.Click("PauseButton"));
-                     f.Wait(0.5);
-                 },
-                 {}, "Game"},
-        BackCase{"LeavesAWonLevelForTheMap", 7, {},
-                 [](BoardFixture& f) {
-                     ASSERT_TRUE(f.Swipe(0, 2, "right"));
-                     ASSERT_TRUE(f.Still());
-                 },
-                 {}, "Map"},
-        BackCase{"LeavesALostLevelForTheMap", 7, {},
-                 [](BoardFixture& f) {
-                     for (int i = 0; i < 3; ++i) {
-                         ASSERT_TRUE(f.Swipe(0, 0, "up"));
-                         ASSERT_TRUE(f.Still());
-                     }
-                 },
-                 {}, "Map"},
-        BackCase{"DoesNothingWhileTheHintPanelOpens", 7, {},
-                 [](BoardFixture& f) { ASSERT_TRUE(f.Click("HintButton")); },
-                 {"HintOfferDialog"}, "Game"},
-        BackCase{"OpensThePauseDialogOverTheHintPanelOnceItIsOpen", 7, {},
-                 [](BoardFixture& f) {
-                     ASSERT_TRUE(f.Click("HintButton"));
-                     f.Wait(0.5);
-                 },
-                 {"HintOfferDialog", "PauseDialog"}, "Game"},
-        BackCase{"AnswersTheRatingPromptLaterEvenOverAnotherDialog", 12, {},
-                 [](BoardFixture& f) {
-                     f.controller().MenuClick();
-                     f.Wait(0.5);
-                 },
-                 {"PauseDialog"}, "Game"}),
+    testing::Values(BackCase{"OpensThePauseDialog", 7, {}, [](BoardFixture&) {}, {"PauseDialog"}, "Game"},
+                    BackCase{"ClosesThePauseDialog",
+                             7,
+                             {},
+                             [](BoardFixture& f) {
+                                 ASSERT_TRUE(f.Click("PauseButton"));
+                                 f.Wait(0.5);
+                             },
+                             {},
+                             "Game"},
+                    BackCase{"LeavesAWonLevelForTheMap",
+                             7,
+                             {},
+                             [](BoardFixture& f) {
+                                 ASSERT_TRUE(f.Swipe(0, 2, "right"));
+                                 ASSERT_TRUE(f.Still());
+                             },
+                             {},
+                             "Map"},
+                    BackCase{"LeavesALostLevelForTheMap",
+                             7,
+                             {},
+                             [](BoardFixture& f) {
+                                 for (int i = 0; i < 3; ++i) {
+                                     ASSERT_TRUE(f.Swipe(0, 0, "up"));
+                                     ASSERT_TRUE(f.Still());
+                                 }
+                             },
+                             {},
+                             "Map"},
+                    BackCase{"DoesNothingWhileTheHintPanelOpens",
+                             7,
+                             {},
+                             [](BoardFixture& f) { ASSERT_TRUE(f.Click("HintButton")); },
+                             {"HintOfferDialog"},
+                             "Game"},
+                    BackCase{"OpensThePauseDialogOverTheHintPanelOnceItIsOpen",
+                             7,
+                             {},
+                             [](BoardFixture& f) {
+                                 ASSERT_TRUE(f.Click("HintButton"));
+                                 f.Wait(0.5);
+                             },
+                             {"HintOfferDialog", "PauseDialog"},
+                             "Game"},
+                    BackCase{"AnswersTheRatingPromptLaterEvenOverAnotherDialog",
+                             12,
+                             {},
+                             [](BoardFixture& f) {
+                                 f.controller().MenuClick();
+                                 f.Wait(0.5);
+                             },
+                             {"PauseDialog"},
+                             "Game"}),
     CaseName());
 
 struct RateCase {
@@ -175,7 +192,8 @@ const std::string kTicks24h = std::to_string(kNoon - 24 * kHour);
 const std::string kTicksLater = std::to_string(kNoon + kHour);
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, RatingPrompt,
-                         testing::Values(RateCase{"NeverBelowLevelTwelve", 11, {}, false}, RateCase{"NeverAnsweredAtLevelTwelve", 12, {}, true},
+                         testing::Values(RateCase{"NeverBelowLevelTwelve", 11, {}, false},
+                                         RateCase{"NeverAnsweredAtLevelTwelve", 12, {}, true},
                                          RateCase{"LaterWithinADay", 40, {{"lastRateUs", kTicks23h}}, false},
                                          RateCase{"LaterADayAgo", 40, {{"lastRateUs", kTicks24h}}, true},
                                          RateCase{"ClockSetBack", 40, {{"lastRateUs", kTicksLater}}, false},
@@ -240,9 +258,11 @@ TEST(GameScreen, ALevelWithoutAModelShowsAMessageAndGoesBackToTheMapSavingNothin
     f.StartScript(s);
     auto d = f.Dump();
     EXPECT_EQ(d["dialogs"], std::vector<std::string>{"LevelMissingMessage"});
-    EXPECT_EQ(Engine::CurrentWorld().FindObject("LevelMissingText")->GetComponent<Engine::Text>()->text, "This level could not be loaded.");
+    EXPECT_EQ(Engine::CurrentWorld().FindObject("LevelMissingText")->GetComponent<Engine::Text>()->text,
+              "This level could not be loaded.");
     bool reported = false;
-    for (const auto& line : d["log"]) reported = reported || line.get<std::string>().starts_with("error: GameScreen: level 7 could not be loaded");
+    for (const auto& line : d["log"])
+        reported = reported || line.get<std::string>().starts_with("error: GameScreen: level 7 could not be loaded");
     EXPECT_TRUE(reported) << d["log"].dump();
     EXPECT_TRUE(d["prefs"].empty()) << d["prefs"].dump();
     f.Back();  // no pause dialog over the message

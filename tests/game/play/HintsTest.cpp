@@ -29,7 +29,9 @@ Script HintLevel() {
     return s;
 }
 
-const Parcer::SolutionObject& SolutionMove(BoardFixture& f, int i) { return f.controller().modelLevel->solutions[static_cast<std::size_t>(i)]; }
+const Parcer::SolutionObject& SolutionMove(BoardFixture& f, int i) {
+    return f.controller().modelLevel->solutions[static_cast<std::size_t>(i)];
+}
 
 Cells Shows(BoardFixture& f, int i) {
     const auto& s = SolutionMove(f, i);

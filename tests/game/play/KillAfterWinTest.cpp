@@ -36,7 +36,9 @@ struct TempDir {
         s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}});
         s.startLevel = 7;
         f.StartScript(s);
-        if (!f.Swipe(0, 2, "right") || !f.Still() || f.controller().OpenDialogs() != std::vector<std::string>{"WinDialog"}) _exit(3);
+        if (!f.Swipe(0, 2, "right") || !f.Still() ||
+            f.controller().OpenDialogs() != std::vector<std::string>{"WinDialog"})
+            _exit(3);
         std::raise(SIGKILL);
     }
     _exit(4);
@@ -53,7 +55,8 @@ TEST(KillAfterWin, TheWinTheStarsAndTheUnlockSurviveASigkill) {
     if (child == 0) PlayWinAndDie(file);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with status "
+                                     << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
     // Started again on the same store.

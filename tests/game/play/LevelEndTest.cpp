@@ -43,7 +43,7 @@ struct StarsCase {
     int wasted;
     std::vector<std::pair<std::string, Engine::PreferenceValue>> prefs;
     int hudStarsBeforeWin;
-    int winStars;     // stars the win dialog lights
+    int winStars;  // stars the win dialog lights
     int storedStars;  // after the win
     int maxOpenLevel;
 };
@@ -76,10 +76,11 @@ TEST_P(Stars, WonInMovesGivesStarsAndSavesThemGrowOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameScreen, Stars,
-    testing::Values(StarsCase{"InTheReferenceMoves", 0, {}, 3, 3, 3, 8}, StarsCase{"OneMoveMore", 1, {}, 2, 2, 2, 8},
-                    StarsCase{"TwoMovesMore", 2, {}, 1, 1, 1, 8},
-                    StarsCase{"FewerStarsThanSavedKeepTheSaved", 1, {{"starsLevel_7", 3}, {"maxOpenLevel", 20}}, 2, 2, 3, 20},
-                    StarsCase{"MoreStarsThanSavedReplaceThem", 0, {{"starsLevel_7", 1}, {"maxOpenLevel", 8}}, 3, 3, 3, 8}),
+    testing::Values(
+        StarsCase{"InTheReferenceMoves", 0, {}, 3, 3, 3, 8}, StarsCase{"OneMoveMore", 1, {}, 2, 2, 2, 8},
+        StarsCase{"TwoMovesMore", 2, {}, 1, 1, 1, 8},
+        StarsCase{"FewerStarsThanSavedKeepTheSaved", 1, {{"starsLevel_7", 3}, {"maxOpenLevel", 20}}, 2, 2, 3, 20},
+        StarsCase{"MoreStarsThanSavedReplaceThem", 0, {{"starsLevel_7", 1}, {"maxOpenLevel", 8}}, 3, 3, 3, 8}),
     CaseName());
 
 TEST(LevelEnd, ABoardNotClearAfterTwoMovesOverTheReferenceLoses) {
@@ -152,7 +153,7 @@ struct PacingCase {
     int minWinLose, maxWinLose, minRestart, maxRestart;
     std::vector<std::pair<std::string, Engine::PreferenceValue>> prefs;
     bool restartFirst;  // a player restart before the level end
-    int requests;       // "Show Interstitial" lines
+    int requests;  // "Show Interstitial" lines
     int winLoseAfter, restartAfter;
 };
 
@@ -185,10 +186,20 @@ TEST_P(Pacing, LevelEndsAndRestartsAdvanceTheCountersOrRequestAnInterstitial) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameScreen, Pacing,
-    testing::Values(PacingCase{"FirstLevelEndCounts", 2, 2, 9, 9, {}, false, 0, 1, 0},
-                    PacingCase{"SecondLevelEndCounts", 2, 2, 9, 9, {{"winloseInterstitial", 1}}, false, 0, 2, 0},
-                    PacingCase{"ThirdLevelEndRequestsAndClearsBoth", 2, 2, 9, 9, {{"winloseInterstitial", 2}, {"restartInterstitial", 4}}, false, 1, 0, 0},
-                    PacingCase{"ZeroBoundsRequestEveryTime", 0, 0, 0, 0, {}, false, 1, 0, 0},
-                    PacingCase{"ARestartRequestClearsTheLevelEndCounter", 5, 5, 0, 0, {{"winloseInterstitial", 3}}, true, 1, 1, 0},
-                    PacingCase{"ARestartCounts", 5, 5, 3, 3, {}, true, 0, 1, 1}),
+    testing::Values(
+        PacingCase{"FirstLevelEndCounts", 2, 2, 9, 9, {}, false, 0, 1, 0},
+        PacingCase{"SecondLevelEndCounts", 2, 2, 9, 9, {{"winloseInterstitial", 1}}, false, 0, 2, 0},
+        PacingCase{"ThirdLevelEndRequestsAndClearsBoth",
+                   2,
+                   2,
+                   9,
+                   9,
+                   {{"winloseInterstitial", 2}, {"restartInterstitial", 4}},
+                   false,
+                   1,
+                   0,
+                   0},
+        PacingCase{"ZeroBoundsRequestEveryTime", 0, 0, 0, 0, {}, false, 1, 0, 0},
+        PacingCase{"ARestartRequestClearsTheLevelEndCounter", 5, 5, 0, 0, {{"winloseInterstitial", 3}}, true, 1, 1, 0},
+        PacingCase{"ARestartCounts", 5, 5, 3, 3, {}, true, 0, 1, 1}),
     CaseName());

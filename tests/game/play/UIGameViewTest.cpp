@@ -13,7 +13,8 @@ using namespace QmTest;
 TEST(UIGameView, LevelNumberMovesAndStars) {
     BoardFixture f;
     Quillmoor::Scenario::Script s;
-    s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}});
+    s.levels[7] =
+        LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}});
     s.startLevel = 7;
     f.StartScript(s);
     UIGameView& view = *f.controller().gameView;

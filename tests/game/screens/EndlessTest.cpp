@@ -20,7 +20,8 @@ namespace {
 const std::string kOpen = "\"maxOpenLevel\": 241, \"lastOpenLevel\": 241, \"starsLevel_240\": 1, \"isRateUs\": 1";
 
 std::string MapWith(const std::string& prefs, int seed = 1) {
-    return "{\"seed\": " + std::to_string(seed) + ", \"prefs\": {" + prefs + "}, \"start\": {\"scene\": \"Map\"}, \"steps\": [{\"wait\": 1}]}";
+    return "{\"seed\": " + std::to_string(seed) + ", \"prefs\": {" + prefs +
+           "}, \"start\": {\"scene\": \"Map\"}, \"steps\": [{\"wait\": 1}]}";
 }
 
 std::vector<int> RunLevels() {
@@ -79,10 +80,12 @@ TEST(Endless, DrawsARunOfFiveInsideOnePack) {
 }
 
 TEST(Endless, TheLabelShowsTheStoredNumberUpToItsCap) {
-    const std::pair<int, const char*> cases[] = {{0, "241"}, {-5, "241"}, {500, "500"}, {9998, "9998"}, {9999, "9999+"}, {20000, "9999+"}};
+    const std::pair<int, const char*> cases[] = {{0, "241"},     {-5, "241"},     {500, "500"},
+                                                 {9998, "9998"}, {9999, "9999+"}, {20000, "9999+"}};
     for (const auto& [stored, shown] : cases) {
         Game game;
-        game.Run(MapWith(kOpen + (stored != 0 ? ", \"numberEndlessLevel\": " + std::to_string(stored) : std::string())));
+        game.Run(
+            MapWith(kOpen + (stored != 0 ? ", \"numberEndlessLevel\": " + std::to_string(stored) : std::string())));
         EXPECT_EQ(EndlessMode::controller->numberLevelsText->text, shown) << "stored " << stored;
     }
 }
@@ -100,7 +103,8 @@ TEST(Endless, AStoredRunIsKeptAndADamagedOneDrawnAgain) {
         EXPECT_EQ(RunLevels().size(), 5u) << stored;
         EXPECT_NE(damaged.host.prefs().GetInt("startLevelEndlessMode"), stored);
         bool warned = false;
-        for (const auto& line : damaged.host.log().Captured()) warned |= line.text.find("lies outside the map") != std::string::npos;
+        for (const auto& line : damaged.host.log().Captured())
+            warned |= line.text.find("lies outside the map") != std::string::npos;
         EXPECT_TRUE(warned) << stored;
     }
 }
@@ -120,7 +124,8 @@ TEST(Endless, AStoredCountBeyondTheRunStartsANewRun) {
 // Plays the next level of the run from the game screen's win dialog.
 std::vector<nlohmann::json> WinAndNext(Game& game, int level) {
     return game.Run("{\"steps\": [" + SolutionSteps(level) +
-                    ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"WinNextButton\"}, {\"wait\": 1.5}, {\"dump\": \"next\"}]}");
+                    ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"WinNextButton\"}, {\"wait\": 1.5}, {\"dump\": "
+                    "\"next\"}]}");
 }
 
 TEST(Endless, ARunOfFiveCountsUpFrom241AndEndsOnTheMapWithANewRun) {
@@ -141,7 +146,8 @@ TEST(Endless, ARunOfFiveCountsUpFrom241AndEndsOnTheMapWithANewRun) {
         ASSERT_EQ(d.size(), 2u);
         EXPECT_EQ(d[0]["dialogs"], nlohmann::json::array({"WinDialog"}));
         EXPECT_EQ(d[1]["prefs"]["numberEndlessLevel"], 242 + i);
-        EXPECT_FALSE(d[1]["prefs"].contains("starsLevel_" + std::to_string(run[static_cast<std::size_t>(i)]))) << "an endless win stores no stars";
+        EXPECT_FALSE(d[1]["prefs"].contains("starsLevel_" + std::to_string(run[static_cast<std::size_t>(i)])))
+            << "an endless win stores no stars";
         EXPECT_EQ(d[1]["prefs"]["maxOpenLevel"], 241);
         if (i == 4)
             for (const auto& line : d[1]["log"]) lastLog.push_back(line.get<std::string>());
@@ -158,7 +164,8 @@ TEST(Endless, ARunOfFiveCountsUpFrom241AndEndsOnTheMapWithANewRun) {
     EXPECT_FALSE(FinishEndlessMode::controller->isEndless);
     EXPECT_EQ(EndlessMode::controller->numberLevelsText->text, "246");
     // The map's build still logs the finished run's start, then the panel draws anew.
-    EXPECT_NE(std::find(lastLog.begin(), lastLog.end(), "info: StartLevel = " + std::to_string(firstStart)), lastLog.end());
+    EXPECT_NE(std::find(lastLog.begin(), lastLog.end(), "info: StartLevel = " + std::to_string(firstStart)),
+              lastLog.end());
     EXPECT_NE(std::find(lastLog.begin(), lastLog.end(), "info: StartLevel = 0"), lastLog.end());
     EXPECT_EQ(RunLevels().size(), 5u);
     const int newStart = game.host.prefs().GetInt("startLevelEndlessMode");
@@ -189,7 +196,8 @@ TEST(Endless, ARunLeftHalfwayResumesAfterARestartOfTheProgram) {
             store->SetString(key, std::get<std::string>(value));
     }
     Game again(std::move(store));
-    again.Run(R"({"seed": 99, "start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
+    again.Run(
+        R"({"seed": 99, "start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
     ASSERT_EQ(again.Scene(), "Map");
     EXPECT_EQ(RunLevels(), run) << "the same levels under the stored start";
     EXPECT_EQ(FinishEndlessMode::controller->completedLevels, 2);

@@ -15,13 +15,16 @@ namespace {
 
 // Plays the level whose pin is shown on the map (the current one) and answers the win dialog.
 std::string PlayFromMap(int level, const char* winButton) {
-    return std::string("{\"steps\": [{\"click\": \"") + MapController::PinName(level) + "\"}, {\"wait\": 1}, {\"dump\": \"start\"}, " +
-           SolutionSteps(level) + ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"" + winButton + "\"}, {\"wait\": 1.5}, {\"dump\": \"after\"}]}";
+    return std::string("{\"steps\": [{\"click\": \"") + MapController::PinName(level) +
+           "\"}, {\"wait\": 1}, {\"dump\": \"start\"}, " + SolutionSteps(level) +
+           ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"" + winButton +
+           "\"}, {\"wait\": 1.5}, {\"dump\": \"after\"}]}";
 }
 
 TEST(GameFlow, FreshStartThroughTitleAndMapToLevelOneWonAndBack) {
     Game game;
-    auto title = game.Run(R"({"start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"dump": "title"}, {"click": "PlayButton"}, {"wait": 1.5}, {"dump": "map"}]})");
+    auto title = game.Run(
+        R"({"start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"dump": "title"}, {"click": "PlayButton"}, {"wait": 1.5}, {"dump": "map"}]})");
     ASSERT_EQ(title.size(), 2u);
     EXPECT_EQ(title[0]["scene"], "Main");
     EXPECT_EQ(title[0]["music"], "Sounds/Main");
@@ -54,7 +57,9 @@ TEST(GameFlow, APackPlayedThroughLeadsIntoTheNextPacksLookAndMusic) {
     EXPECT_EQ(first[2]["scene"], "Game");
     for (int level = 2; level <= 30; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        auto d = game.Run("{\"steps\": [" + SolutionSteps(level) + ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"WinNextButton\"}, {\"wait\": 1.5}, {\"dump\": \"after\"}]}");
+        auto d = game.Run("{\"steps\": [" + SolutionSteps(level) +
+                          ", {\"wait\": 1}, {\"dump\": \"won\"}, {\"click\": \"WinNextButton\"}, {\"wait\": 1.5}, "
+                          "{\"dump\": \"after\"}]}");
         ASSERT_EQ(d.size(), 2u);
         EXPECT_EQ(d[0]["level"], level);
         EXPECT_EQ(d[0]["dialogs"], nlohmann::json::array({"WinDialog"}));
@@ -73,7 +78,8 @@ TEST(GameFlow, APackPlayedThroughLeadsIntoTheNextPacksLookAndMusic) {
 
 TEST(GameFlow, TheLastLevelsWinReturnsToTheMapAndOpensEndlessMode) {
     Game game;
-    game.Run(R"({"prefs": {"maxOpenLevel": 240, "lastOpenLevel": 240, "isRateUs": 1}, "start": {"scene": "Map"}, "steps": [{"wait": 1}]})");
+    game.Run(
+        R"({"prefs": {"maxOpenLevel": 240, "lastOpenLevel": 240, "isRateUs": 1}, "start": {"scene": "Map"}, "steps": [{"wait": 1}]})");
     auto d = game.Run(PlayFromMap(240, "WinNextButton"));
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[0]["level"], 240);

@@ -31,7 +31,9 @@ float PinDepth(int level) {
 
 float ContentY(const MapController& map) { return map.scrollRect->content->rectTransform().anchoredPosition.y; }
 
-std::string Prefs(const std::string& members) { return "{\"prefs\": {" + members + "}, \"start\": {\"scene\": \"Map\"}, \"steps\": [{\"wait\": 1}]}"; }
+std::string Prefs(const std::string& members) {
+    return "{\"prefs\": {" + members + "}, \"start\": {\"scene\": \"Map\"}, \"steps\": [{\"wait\": 1}]}";
+}
 
 TEST(Map, FreshStoreOpensOnlyLevelOneAndCentresIt) {
     Game game;
@@ -58,8 +60,9 @@ TEST(Map, FreshStoreOpensOnlyLevelOneAndCentresIt) {
 
 TEST(Map, MixedProgressShowsEveryButtonAndScrollsToTheLastOpenedLevel) {
     Game game;
-    game.Run(Prefs("\"maxOpenLevel\": 6, \"starsLevel_1\": 3, \"starsLevel_2\": 1, \"starsLevel_3\": 2, \"starsLevel_5\": 3, "
-                   "\"starsLevel_9\": 2, \"lastOpenLevel\": 5"));
+    game.Run(Prefs(
+        "\"maxOpenLevel\": 6, \"starsLevel_1\": 3, \"starsLevel_2\": 1, \"starsLevel_3\": 2, \"starsLevel_5\": 3, "
+        "\"starsLevel_9\": 2, \"lastOpenLevel\": 5"));
     MapController* map = game.Map();
     ASSERT_NE(map, nullptr);
     // Level 4 open without stars, level 9's stars stay hidden behind its lock.
@@ -101,7 +104,8 @@ TEST_P(MapCentre, ScrollsTheTargetIntoTheMiddleWithinTheEnds) {
     } else {
         target = map->buttonPlayEndlessMode.Get();
         const auto& section = static_cast<const RectTransform&>(*target->transform().parent());
-        depth = std::abs(section.anchoredPosition.y) - section.sizeDelta.y / 2 - target->rectTransform().anchoredPosition.y;
+        depth =
+            std::abs(section.anchoredPosition.y) - section.sizeDelta.y / 2 - target->rectTransform().anchoredPosition.y;
     }
     ASSERT_NE(target, nullptr);
     const float want = std::clamp(depth - kCanvas / 2, 0.f, kContent - kCanvas) + (c.inset ? 100.f : 0.f);
@@ -112,22 +116,29 @@ TEST_P(MapCentre, ScrollsTheTargetIntoTheMiddleWithinTheEnds) {
     EXPECT_EQ(GameObject::Find("MapInsetShade") != nullptr, c.inset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, MapCentre,
-                         testing::Values(CentreCase{"Top", "", 1, false}, CentreCase{"TopWithInset", "", 1, true},
-                                         CentreCase{"Middle", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, false},
-                                         CentreCase{"MiddleWithInset", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, true},
-                                         CentreCase{"LastLevel", "\"maxOpenLevel\": 240, \"lastOpenLevel\": 240", 240, false},
-                                         CentreCase{"AfterTheLastLevel", "\"maxOpenLevel\": 241, \"lastOpenLevel\": 241", 0, false},
-                                         CentreCase{"FarBeyond", "\"lastOpenLevel\": 500", 0, true},
-                                         CentreCase{"AfterAnEndlessLevel", "\"lastOpenLevel\": 7, \"isEndless\": 1", 0, false}),
-                         [](const testing::TestParamInfo<CentreCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MapCentre,
+    testing::Values(CentreCase{"Top", "", 1, false}, CentreCase{"TopWithInset", "", 1, true},
+                    CentreCase{"Middle", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, false},
+                    CentreCase{"MiddleWithInset", "\"maxOpenLevel\": 120, \"lastOpenLevel\": 100", 100, true},
+                    CentreCase{"LastLevel", "\"maxOpenLevel\": 240, \"lastOpenLevel\": 240", 240, false},
+                    CentreCase{"AfterTheLastLevel", "\"maxOpenLevel\": 241, \"lastOpenLevel\": 241", 0, false},
+                    CentreCase{"FarBeyond", "\"lastOpenLevel\": 500", 0, true},
+                    CentreCase{"AfterAnEndlessLevel", "\"lastOpenLevel\": 7, \"isEndless\": 1", 0, false}),
+    [](const testing::TestParamInfo<CentreCase>& p) { return std::string(p.param.name); });
 
 TEST(Map, OnlyPinsNearTheWindowAreShown) {
     Game game;
     game.Run(Prefs(""));
     MapController* map = game.Map();
     ASSERT_NE(map, nullptr);
-    auto shown = [&](int level) { return map->placesForLevel[static_cast<std::size_t>(level - 1)]->transform().parent()->gameObject().activeSelf(); };
+    auto shown = [&](int level) {
+        return map->placesForLevel[static_cast<std::size_t>(level - 1)]
+            ->transform()
+            .parent()
+            ->gameObject()
+            .activeSelf();
+    };
     EXPECT_TRUE(shown(1));
     EXPECT_FALSE(shown(240));
     // End scrolls to the bottom through the scroll view; the next frames follow it.

@@ -26,7 +26,8 @@ TEST(Singleton, WithNoneItMakesAHolderThatSurvivesSceneLoads) {
     EXPECT_TRUE(p->backgroundSprites.empty());
     EXPECT_TRUE(p->gameObject().survivesSceneLoad());
     EXPECT_TRUE(Logged(host, Engine::LogLevel::Info,
-                       "[Singleton] An instance of PreloadResourcesManager is needed in the scene, so '(singleton) PreloadResourcesManager "
+                       "[Singleton] An instance of PreloadResourcesManager is needed in the scene, so '(singleton) "
+                       "PreloadResourcesManager "
                        "(GameObject)' was created with DontDestroyOnLoad."));
     EXPECT_EQ(PreloadResourcesManager::Instance(), p) << "kept";
 }
@@ -48,11 +49,13 @@ TEST(Singleton, WithOneItUsesItAndWithTwoItReportsAndCreatesNothing) {
         host.world().EndBatch();
         EXPECT_NE(found, nullptr);
         EXPECT_TRUE(Logged(host, Engine::LogLevel::Error,
-                           "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the scene "
+                           "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                           "Reopening the scene "
                            "might fix it."));
         EXPECT_EQ(host.world().FindObject("(singleton) PreloadResourcesManager"), nullptr);
         host.StepFrame();
-        EXPECT_EQ(host.world().FindObjectsOfType<PreloadResourcesManager>().size(), 1u) << "the later copy removed itself";
+        EXPECT_EQ(host.world().FindObjectsOfType<PreloadResourcesManager>().size(), 1u)
+            << "the later copy removed itself";
     }
 }
 
@@ -60,9 +63,10 @@ TEST(Singleton, AfterQuitItMakesNothing) {
     Engine::HeadlessHost host;
     PreloadResourcesManager::OnApplicationQuit();
     EXPECT_EQ(PreloadResourcesManager::Instance(), nullptr);
-    EXPECT_TRUE(Logged(host, Engine::LogLevel::Warning,
-                       "[Singleton] Instance 'PreloadResourcesManager' already destroyed on application quit. Won't create again - "
-                       "returning null."));
+    EXPECT_TRUE(Logged(
+        host, Engine::LogLevel::Warning,
+        "[Singleton] Instance 'PreloadResourcesManager' already destroyed on application quit. Won't create again - "
+        "returning null."));
     PreloadResourcesManager::ResetForNewRun();
 }
 

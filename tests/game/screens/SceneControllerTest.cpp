@@ -25,7 +25,8 @@ TEST(Splash, ProgressTextIsTheClampedBarInWholePercent) {
     auto& splash = go.AddComponent<SplashScreenController>();
     splash.loadingProgress = Engine::Ref<Engine::Slider>(&slider);
     splash.loadingValueText = Engine::Ref<Engine::Text>(&text);
-    const std::pair<float, const char*> cases[] = {{0, "0%"}, {0.45f, "50%"}, {0.5f, "55%"}, {0.9f, "100%"}, {1, "100%"}};
+    const std::pair<float, const char*> cases[] = {
+        {0, "0%"}, {0.45f, "50%"}, {0.5f, "55%"}, {0.9f, "100%"}, {1, "100%"}};
     for (auto [progress, shown] : cases) {
         splash.ShowProgress(progress);
         EXPECT_EQ(text.text, shown) << progress;

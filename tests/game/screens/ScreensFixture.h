@@ -85,8 +85,8 @@ inline std::string SolutionSteps(int level) {
     std::string steps;
     if (!model) return steps;
     for (const auto& s : model->solutions)
-        steps += std::string(steps.empty() ? "" : ", ") + "{\"swipe\": [" + std::to_string(s.x) + ", " + std::to_string(s.y) + ", \"" +
-                 s.direction + "\"]}, {\"still\": true}";
+        steps += std::string(steps.empty() ? "" : ", ") + "{\"swipe\": [" + std::to_string(s.x) + ", " +
+                 std::to_string(s.y) + ", \"" + s.direction + "\"]}, {\"still\": true}";
     return steps;
 }
 

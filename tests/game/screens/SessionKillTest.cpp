@@ -26,16 +26,19 @@ namespace {
 // once its win is on screen (its progress written); runs until killed.
 [[noreturn]] void PlayUntilKilled(const fs::path& file, int reportFd) {
     Game game(std::make_unique<SqlitePreferenceStore>(file));
-    game.Run(R"({"prefs": {"isRateUs": 1}, "start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
+    game.Run(
+        R"({"prefs": {"isRateUs": 1}, "start": {"scene": "Splash"}, "steps": [{"wait": 3}, {"click": "PlayButton"}, {"wait": 1.5}]})");
     for (;;) {
         MapController* map = game.Map();
         if (map == nullptr) _exit(3);
-        const int level = std::min(LoadSaveManager::GetInstance().lastOpenLevel() + 1, LoadSaveManager::GetInstance().maxOpenLevel());
+        const int level =
+            std::min(LoadSaveManager::GetInstance().lastOpenLevel() + 1, LoadSaveManager::GetInstance().maxOpenLevel());
         if (level > 240) _exit(0);
         // As a player would, bring the pin into view before tapping it.
         if (GameObject* pin = game.host.world().FindObject(MapController::PinName(level), true))
             if (ScrollRect* view = map->scrollRect.Get()) view->ScrollToShow(pin->rectTransform(), 300);
-        game.Run("{\"steps\": [{\"wait\": 0.1}, {\"click\": \"" + MapController::PinName(level) + "\"}, {\"wait\": 1}, " + SolutionSteps(level) + ", {\"wait\": 1}]}");
+        game.Run("{\"steps\": [{\"wait\": 0.1}, {\"click\": \"" + MapController::PinName(level) +
+                 "\"}, {\"wait\": 1}, " + SolutionSteps(level) + ", {\"wait\": 1}]}");
         // A level the session could not play out is no win to report.
         if (::testing::Test::HasFailure()) _exit(5);
         if (write(reportFd, &level, sizeof level) != static_cast<ssize_t>(sizeof level)) _exit(4);
@@ -63,8 +66,9 @@ TEST_F(SessionKill, NoSavedWinIsLostAndTheGameStartsAfterEveryKill) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int killAfter = std::uniform_int_distribution<int>(0, 2)(gen);
         const int pauseMicros = std::uniform_int_distribution<int>(0, 60000)(gen);
-        const QmTest::KilledChild child = QmTest::RunUntilKilled([&](int reportFd) { PlayUntilKilled(file_, reportFd); }, killAfter,
-                                                                 [&] { usleep(static_cast<useconds_t>(pauseMicros)); });
+        const QmTest::KilledChild child =
+            QmTest::RunUntilKilled([&](int reportFd) { PlayUntilKilled(file_, reportFd); }, killAfter,
+                                   [&] { usleep(static_cast<useconds_t>(pauseMicros)); });
         // Reports written before the kill count as finished wins too.
         for (int level : child.reports) reported = std::max(reported, level);
         ASSERT_TRUE(child.Killed() || child.ExitedCleanly()) << "the session failed on its own: " << child.status;

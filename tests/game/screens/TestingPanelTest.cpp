@@ -12,9 +12,9 @@ namespace {
 
 struct Entry {
     const char* typed;
-    int opened;              // the level whose button opens, 0 for none
-    int storedEndless;       // the endless number stored, 0 for none
-    const char* message;     // shown on the panel, "" for none
+    int opened;  // the level whose button opens, 0 for none
+    int storedEndless;  // the endless number stored, 0 for none
+    const char* message;  // shown on the panel, "" for none
 };
 
 class TestingPanelEntries : public testing::TestWithParam<Entry> {};
@@ -24,7 +24,8 @@ TEST_P(TestingPanelEntries, AppliesOrRefusesTheTypedNumber) {
     Game game;
     // Release builds offer the panel through the flag only.
     game.host.app().testPanelEnabled = true;
-    game.Run(R"({"prefs": {"maxOpenLevel": 3, "lastOpenLevel": 3}, "start": {"scene": "Map"}, "steps": [{"wait": 1}, {"click": "TestPanelButton"}, {"wait": 0.1}]})");
+    game.Run(
+        R"({"prefs": {"maxOpenLevel": 3, "lastOpenLevel": 3}, "start": {"scene": "Map"}, "steps": [{"wait": 1}, {"click": "TestPanelButton"}, {"wait": 0.1}]})");
     TestingPanel* panel = TestingPanel::controller.Get();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->massBut.size(), 240u);
@@ -56,24 +57,28 @@ TEST_P(TestingPanelEntries, AppliesOrRefusesTheTypedNumber) {
     if (*e.message != '\0') {
         EXPECT_TRUE(panel->panel->activeSelf()) << "the panel stays open to try again";
         bool named = false;
-        for (const auto& w : warnings) named |= w.find("TestingPanel:") == 0 && w.find("nothing changed") != std::string::npos;
+        for (const auto& w : warnings)
+            named |= w.find("TestingPanel:") == 0 && w.find("nothing changed") != std::string::npos;
         EXPECT_TRUE(named);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TestingPanelEntries,
-                         testing::Values(Entry{"12", 12, 0, ""}, Entry{"1", 1, 0, ""}, Entry{"240", 240, 0, ""}, Entry{"+7", 7, 0, ""},
-                                         Entry{"241", 0, 241, ""}, Entry{"500", 0, 500, ""}, Entry{"2147483647", 0, 2147483647, ""},
-                                         Entry{"", 0, 0, "Please type a whole number."}, Entry{"abc", 0, 0, "Please type a whole number."},
-                                         Entry{"12a", 0, 0, "Please type a whole number."}, Entry{"1.5", 0, 0, "Please type a whole number."},
-                                         Entry{" 12", 0, 0, "Please type a whole number."}, Entry{"0", 0, 0, "There is no level 0."},
-                                         Entry{"-3", 0, 0, "There is no level -3."},
-                                         Entry{"99999999999", 0, 0, "There is no level 99999999999."}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestingPanelEntries,
+    testing::Values(Entry{"12", 12, 0, ""}, Entry{"1", 1, 0, ""}, Entry{"240", 240, 0, ""}, Entry{"+7", 7, 0, ""},
+                    Entry{"241", 0, 241, ""}, Entry{"500", 0, 500, ""}, Entry{"2147483647", 0, 2147483647, ""},
+                    Entry{"", 0, 0, "Please type a whole number."}, Entry{"abc", 0, 0, "Please type a whole number."},
+                    Entry{"12a", 0, 0, "Please type a whole number."},
+                    Entry{"1.5", 0, 0, "Please type a whole number."},
+                    Entry{" 12", 0, 0, "Please type a whole number."}, Entry{"0", 0, 0, "There is no level 0."},
+                    Entry{"-3", 0, 0, "There is no level -3."},
+                    Entry{"99999999999", 0, 0, "There is no level 99999999999."}));
 
 TEST(TestingPanel, AnEndlessNumberShowsOnTheNextMapVisit) {
     Game game;
     game.host.app().testPanelEnabled = true;
-    game.Run(R"({"prefs": {"maxOpenLevel": 241, "lastOpenLevel": 241, "starsLevel_240": 2}, "start": {"scene": "Map"}, "steps": [{"wait": 1}, {"click": "TestPanelButton"}]})");
+    game.Run(
+        R"({"prefs": {"maxOpenLevel": 241, "lastOpenLevel": 241, "starsLevel_240": 2}, "start": {"scene": "Map"}, "steps": [{"wait": 1}, {"click": "TestPanelButton"}]})");
     TestingPanel::controller->inputField->SetText("500");
     game.Run(R"({"steps": [{"click": "TestPanelOkButton"}, {"wait": 1}, {"click": "PlayButton"}, {"wait": 1.5}]})");
     ASSERT_EQ(game.Scene(), "Map");

@@ -25,16 +25,23 @@ struct CallCase {
 
 const CallCase kCalls[] = {
     {"long form with the game's colour",
-     [] { Plugin::SendNotification(1, 86400, "t", "m", {255, 68, 68, 255}, true, false, true, "app_icon", Mode::Inexact); },
+     [] {
+         Plugin::SendNotification(1, 86400, "t", "m", {255, 68, 68, 255}, true, false, true, "app_icon", Mode::Inexact);
+     },
      "SetNotification(1, 86400000L, \"t\", \"m\", \"m\", 1, 0, 1, \"app_icon\", \"notify_icon_small\", 16729156, 0, " +
          kActivity + ")"},
     {"alpha never travels",
-     [] { Plugin::SendNotification(1, 86400, "t", "m", {255, 68, 68, 0}, true, false, true, "app_icon", Mode::Inexact); },
+     [] {
+         Plugin::SendNotification(1, 86400, "t", "m", {255, 68, 68, 0}, true, false, true, "app_icon", Mode::Inexact);
+     },
      "SetNotification(1, 86400000L, \"t\", \"m\", \"m\", 1, 0, 1, \"app_icon\", \"notify_icon_small\", 16729156, 0, " +
          kActivity + ")"},
     {"each channel in its byte, exact mode",
-     [] { Plugin::SendNotification(7, 1, "a", "b", {1, 2, 3, 4}, false, true, false, "", Mode::Exact); },
-     "SetNotification(7, 1000L, \"a\", \"b\", \"b\", 0, 1, 0, \"\", \"notify_icon_small\", 66051, 1, " + kActivity + ")"},
+     [] {
+         Plugin::SendNotification(7, 1, "a", "b", {1, 2, 3, 4}, false, true, false, "", Mode::Exact);
+     },
+     "SetNotification(7, 1000L, \"a\", \"b\", \"b\", 0, 1, 0, \"\", \"notify_icon_small\", 66051, 1, " + kActivity +
+         ")"},
     {"missing texts travel as null",
      [] {
          Plugin::SendNotification(2, 5, std::nullopt, std::nullopt, {}, true, true, true, "x",
@@ -43,20 +50,24 @@ const CallCase kCalls[] = {
      "SetNotification(2, 5000L, null, null, null, 1, 1, 1, \"x\", \"notify_icon_small\", 16777215, 2, " + kActivity +
          ")"},
     {"a delay beyond 32 bits of milliseconds",
-     [] { Plugin::SendNotification(3, 3000000, "t", "m", {0, 0, 0, 255}, false, false, false, "", Mode::Inexact); },
+     [] {
+         Plugin::SendNotification(3, 3000000, "t", "m", {0, 0, 0, 255}, false, false, false, "", Mode::Inexact);
+     },
      "SetNotification(3, 3000000000L, \"t\", \"m\", \"m\", 0, 0, 0, \"\", \"notify_icon_small\", 0, 0, " + kActivity +
          ")"},
     {"short form: whole seconds, white, everything on, inexact",
      [] { Plugin::SendNotification(5, std::chrono::duration<double>(90.9), "t", "m"); },
      "SetNotification(5, 90000L, \"t\", \"m\", \"m\", 1, 1, 1, \"\", \"notify_icon_small\", 16777215, 0, " + kActivity +
          ")"},
-    {"short form from minutes",
-     [] { Plugin::SendNotification(6, std::chrono::minutes(2), "t", "m"); },
-     "SetNotification(6, 120000L, \"t\", \"m\", \"m\", 1, 1, 1, \"\", \"notify_icon_small\", 16777215, 0, " + kActivity +
-         ")"},
+    {"short form from minutes", [] { Plugin::SendNotification(6, std::chrono::minutes(2), "t", "m"); },
+     "SetNotification(6, 120000L, \"t\", \"m\", \"m\", 1, 1, 1, \"\", \"notify_icon_small\", 16777215, 0, " +
+         kActivity + ")"},
     {"repeating",
-     [] { Plugin::SendRepeatingNotification(2, 60, 3600, "t", "m", {0, 0, 255, 255}, false, true, false, "big"); },
-     "SetRepeatingNotification(2, 60000L, \"t\", \"m\", \"m\", 3600000L, 0, 1, 0, \"big\", \"notify_icon_small\", 255, " +
+     [] {
+         Plugin::SendRepeatingNotification(2, 60, 3600, "t", "m", {0, 0, 255, 255}, false, true, false, "big");
+     },
+     "SetRepeatingNotification(2, 60000L, \"t\", \"m\", \"m\", 3600000L, 0, 1, 0, \"big\", \"notify_icon_small\", "
+     "255, " +
          kActivity + ")"},
     {"cancel", [] { Plugin::CancelNotification(3); }, "CancelNotification(3)"},
 };
@@ -75,7 +86,8 @@ TEST_F(LocalNotificationDesktopTest, UnreadableVersionSendsNothing) {
     EXPECT_EQ(Plugin::GetSDKInt(), std::nullopt);
     EXPECT_FALSE(Plugin::IsActivity());
     Plugin::CancelNotification(1);
-    for (const auto& call : bridge.CallTexts()) EXPECT_EQ(call.find("LocalNotificationManager"), std::string::npos) << call;
+    for (const auto& call : bridge.CallTexts())
+        EXPECT_EQ(call.find("LocalNotificationManager"), std::string::npos) << call;
 }
 
 TEST_F(LocalNotificationDesktopTest, NoBridgeSendsNothing) {
@@ -140,7 +152,9 @@ TEST_F(LocalNotificationPluginTest, MissingPluginIsLoggedAndSurvived) {
 
 #else
 
-TEST(LocalNotificationPluginTest, SkippedWithoutAJdk) { GTEST_SKIP() << "built without JNI; install openjdk-17-jdk-headless"; }
+TEST(LocalNotificationPluginTest, SkippedWithoutAJdk) {
+    GTEST_SKIP() << "built without JNI; install openjdk-17-jdk-headless";
+}
 
 #endif
 

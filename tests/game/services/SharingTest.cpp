@@ -186,8 +186,8 @@ TEST_F(DesktopSharingTest, SavesTheScreenInThePicturesFolderAndCopiesTheText) {
     Picture::ExpectIn(file);
     EXPECT_FALSE(fs::exists(captured) && captured != file) << "the partial file " << captured << " was left behind";
     EXPECT_EQ(clipboard, kShareText);
-    EXPECT_EQ(messages, std::vector<std::string>{"Screenshot saved: " + file.string() +
-                                                 "\nShare text copied to the clipboard."});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Screenshot saved: " + file.string() + "\nShare text copied to the clipboard."});
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 
     // The next share overwrites the same file.
@@ -247,10 +247,21 @@ TEST_F(SharingTest, FailedCaptureSharesNothingAndKeepsTheLastPicture) {
     const std::string pngSignature = "\x89PNG\r\n\x1a\n";
     const Case cases[] = {
         {"no capture on this platform", nullptr},
-        {"capture reports failure", [](const fs::path& f) { WriteFile(f, "half"); return false; }},
-        {"capture writes no PNG", [](const fs::path& f) { WriteFile(f, "not a picture at all"); return true; }},
+        {"capture reports failure",
+         [](const fs::path& f) {
+             WriteFile(f, "half");
+             return false;
+         }},
+        {"capture writes no PNG",
+         [](const fs::path& f) {
+             WriteFile(f, "not a picture at all");
+             return true;
+         }},
         {"capture writes a cut-off PNG",
-         [&](const fs::path& f) { WriteFile(f, pngSignature + std::string(40, 'x')); return true; }},
+         [&](const fs::path& f) {
+             WriteFile(f, pngSignature + std::string(40, 'x'));
+             return true;
+         }},
     };
     const fs::path file = pictures / "ShareScreenshot.png";
     WriteFile(file, "the last good picture");
@@ -276,9 +287,7 @@ TEST_F(SharingTest, FailedCaptureSharesNothingAndKeepsTheLastPicture) {
     EXPECT_EQ(Errors().size(), std::size(cases));
 }
 
-TEST_F(SharingTest, ShareTextIsTheMessageALineBreakAndTheStoreAddress) {
-    EXPECT_EQ(Sharing::ShareText(), kShareText);
-}
+TEST_F(SharingTest, ShareTextIsTheMessageALineBreakAndTheStoreAddress) { EXPECT_EQ(Sharing::ShareText(), kShareText); }
 
 TEST_F(SharingTest, MissingMessageLeavesTheLineBreakAndTheAddress) {
     WriteFile(root / "assets" / "LocalizedStrings" / "LocalizedStrings.json", "{\"English\": \"\"}");
@@ -316,11 +325,13 @@ protected:
             "android.content.Intent.<init>()",
             "android.content.Intent.setAction(\"android.intent.action.SEND\")",
             "android.support.v4.content.FileProvider.getUriForFile(org.libsdl.app.SDLActivity, "
-            "\"com.brisklet.quillmoor.provider\", " + file + ")",
+            "\"com.brisklet.quillmoor.provider\", " +
+                file + ")",
             "android.content.Intent.putExtra(\"android.intent.extra.STREAM\", "
             "content://com.brisklet.quillmoor.provider/files/ShareScreenshot.png)",
             "android.content.Intent.putExtra(\"android.intent.extra.TEXT\", "
-            "\"I'm solving element puzzles in Quillmoor. Can you clear this board?\\n" + kStore + "\")",
+            "\"I'm solving element puzzles in Quillmoor. Can you clear this board?\\n" +
+                kStore + "\")",
             "android.content.Intent.setType(\"image/png\")",
             "android.content.Intent.addFlags(1)",
             "org.libsdl.app.SDLActivity.startActivity(android.content.Intent)",

@@ -57,9 +57,9 @@ TEST_F(LocalizableTextTest, ShowsTheTableTextFormattedOrTheKeyItself) {
         {"de", "Play", "", "Spielen"},
         {"de", "Level", "7", "Stufe 7"},
         {"en", "Braces", "x", "{0} is x"},
-        {"de", "Braces", "x", "Braces"},      // not in the German table: the key
-        {"en", "Level", "", "Level {0}"},     // no parameter: shown as written
-        {"en", "Empty", "", "Empty"},         // an empty text counts as none
+        {"de", "Braces", "x", "Braces"},  // not in the German table: the key
+        {"en", "Level", "", "Level {0}"},  // no parameter: shown as written
+        {"en", "Empty", "", "Empty"},  // an empty text counts as none
         {"en", "Missing.Key", "", "Missing.Key"},
     };
     for (const auto& c : cases) {

@@ -21,12 +21,19 @@ double ToSrgb(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c
 
 // Rewrites every pixel as seen with the given kind of colour vision.
 bool Simulate(SDL_Surface* sheet, const char* vision, int top, int bottom) {
-    static const double protan[9] = {0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216, -0.003882, -0.048116, 1.051998};
-    static const double deutan[9] = {0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413, -0.011820, 0.042940, 0.968881};
-    static const double tritan[9] = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602, 0.004733, 0.691367, 0.303900};
-    static const double grey[9] = {0.2126729, 0.7151522, 0.0721750, 0.2126729, 0.7151522, 0.0721750, 0.2126729, 0.7151522, 0.0721750};
-    const double* m = !std::strcmp(vision, "protanopia") ? protan : !std::strcmp(vision, "deuteranopia") ? deutan
-                    : !std::strcmp(vision, "tritanopia") ? tritan : !std::strcmp(vision, "grey") ? grey : nullptr;
+    static const double protan[9] = {0.152286, 1.052583,  -0.204868, 0.114503, 0.786281,
+                                     0.099216, -0.003882, -0.048116, 1.051998};
+    static const double deutan[9] = {0.367322, 0.860646,  -0.227968, 0.280085, 0.672501,
+                                     0.047413, -0.011820, 0.042940,  0.968881};
+    static const double tritan[9] = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809,
+                                     0.147602, 0.004733,  0.691367,  0.303900};
+    static const double grey[9] = {0.2126729, 0.7151522, 0.0721750, 0.2126729, 0.7151522,
+                                   0.0721750, 0.2126729, 0.7151522, 0.0721750};
+    const double* m = !std::strcmp(vision, "protanopia")     ? protan
+                      : !std::strcmp(vision, "deuteranopia") ? deutan
+                      : !std::strcmp(vision, "tritanopia")   ? tritan
+                      : !std::strcmp(vision, "grey")         ? grey
+                                                             : nullptr;
     if (!m) return false;
     auto* px = static_cast<Uint8*>(sheet->pixels);
     for (int y = top; y < bottom; ++y) {
@@ -42,7 +49,7 @@ bool Simulate(SDL_Surface* sheet, const char* vision, int top, int bottom) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* vision = nullptr;
@@ -72,7 +79,8 @@ int main(int argc, char** argv) {
         for (int x = 0; x < sheet->w; x += 16) {
             SDL_Rect r{x, y, 16, 16};
             const bool dark = ((x / 16) + (y / 16)) % 2 == 0;
-            SDL_FillRect(sheet, &r, dark ? SDL_MapRGB(sheet->format, 92, 104, 128) : SDL_MapRGB(sheet->format, 108, 120, 146));
+            SDL_FillRect(sheet, &r,
+                         dark ? SDL_MapRGB(sheet->format, 92, 104, 128) : SDL_MapRGB(sheet->format, 108, 120, 146));
         }
     }
     int failures = 0;
@@ -85,7 +93,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const double scale = std::min(static_cast<double>(cell) / probe->w, static_cast<double>(cell) / probe->h);
-        const int w = std::max(1, static_cast<int>(probe->w * scale)), h = std::max(1, static_cast<int>(probe->h * scale));
+        const int w = std::max(1, static_cast<int>(probe->w * scale)),
+                  h = std::max(1, static_cast<int>(probe->h * scale));
         SDL_FreeSurface(probe);
         rw = SDL_RWFromFile(argv[4 + i], "rb");
         SDL_Surface* img = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -95,8 +104,8 @@ int main(int argc, char** argv) {
             continue;
         }
         SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_BLEND);
-        SDL_Rect dst{pad + (i % columns) * (cell + pad) + (cell - img->w) / 2, pad + (i / columns) * (cell + pad) + (cell - img->h) / 2,
-                     img->w, img->h};
+        SDL_Rect dst{pad + (i % columns) * (cell + pad) + (cell - img->w) / 2,
+                     pad + (i / columns) * (cell + pad) + (cell - img->h) / 2, img->w, img->h};
         SDL_BlitSurface(img, nullptr, sheet, &dst);
         SDL_FreeSurface(img);
     }

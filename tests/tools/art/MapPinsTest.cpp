@@ -30,8 +30,10 @@ TEST(MapPins, EightPiecesOfThirtyPinsSpacedAlongTheRoad) {
         std::ifstream svg(dir / ("Piece" + std::to_string(k + 1) + ".svg"));
         std::string head;
         std::getline(svg, head);
-        EXPECT_NE(head.find("viewBox=\"0 0 " + std::to_string(static_cast<int>(width)) + " " + std::to_string(static_cast<int>(height)) + "\""),
-                  std::string::npos) << head;
+        EXPECT_NE(head.find("viewBox=\"0 0 " + std::to_string(static_cast<int>(width)) + " " +
+                            std::to_string(static_cast<int>(height)) + "\""),
+                  std::string::npos)
+            << head;
         const auto& pins = piece.at("pins");
         ASSERT_EQ(pins.size(), 30u);
         for (std::size_t i = 0; i < pins.size(); ++i) {
@@ -42,13 +44,15 @@ TEST(MapPins, EightPiecesOfThirtyPinsSpacedAlongTheRoad) {
             EXPECT_GE(y, 0);
             EXPECT_LE(y, height);
             if (i > 0) {
-                const double gap = std::hypot(x - static_cast<double>(pins[i - 1][0]), y - static_cast<double>(pins[i - 1][1]));
+                const double gap =
+                    std::hypot(x - static_cast<double>(pins[i - 1][0]), y - static_cast<double>(pins[i - 1][1]));
                 EXPECT_GE(gap, 170) << "pins " << i - 1 << " and " << i << " would overlap";
                 EXPECT_LE(gap, 300) << "pins " << i - 1 << " and " << i << " jump along the road";
                 EXPECT_GT(y, static_cast<double>(pins[i - 1][1]) - 1) << "the road runs down the piece in level order";
             }
             for (std::size_t j = 0; j + 1 < i; ++j)
-                EXPECT_GE(std::hypot(x - static_cast<double>(pins[j][0]), y - static_cast<double>(pins[j][1])), 170) << i << " near " << j;
+                EXPECT_GE(std::hypot(x - static_cast<double>(pins[j][0]), y - static_cast<double>(pins[j][1])), 170)
+                    << i << " near " << j;
             ++total;
         }
         if (k > 0) {
@@ -63,4 +67,4 @@ TEST(MapPins, EightPiecesOfThirtyPinsSpacedAlongTheRoad) {
     EXPECT_EQ(total, 240);
 }
 
-} // namespace
+}  // namespace

@@ -25,13 +25,18 @@ using Mat3 = std::array<Vec3, 3>;
 
 enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia };
 
-const std::map<Vision, std::string> VisionNames{{Vision::Normal, "normal"}, {Vision::Protanopia, "protanopia"},
-                                                {Vision::Deuteranopia, "deuteranopia"}, {Vision::Tritanopia, "tritanopia"}};
+const std::map<Vision, std::string> VisionNames{{Vision::Normal, "normal"},
+                                                {Vision::Protanopia, "protanopia"},
+                                                {Vision::Deuteranopia, "deuteranopia"},
+                                                {Vision::Tritanopia, "tritanopia"}};
 
 const std::map<Vision, Mat3> Machado{
-    {Vision::Protanopia, Mat3{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {Vision::Deuteranopia, Mat3{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {Vision::Tritanopia, Mat3{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+    {Vision::Protanopia,
+     Mat3{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {Vision::Deuteranopia,
+     Mat3{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {Vision::Tritanopia,
+     Mat3{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
 };
 
 // Below this no player can be expected to tell two elements apart by colour at a glance.
@@ -45,7 +50,9 @@ Vec3 ParseHex(const std::string& hex) {
     EXPECT_EQ(hex.size(), 7u) << hex;
     EXPECT_EQ(hex[0], '#') << hex;
     Vec3 rgb{};
-    for (int i = 0; i < 3; ++i) rgb[static_cast<std::size_t>(i)] = std::stoi(hex.substr(1 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16) / 255.0;
+    for (int i = 0; i < 3; ++i)
+        rgb[static_cast<std::size_t>(i)] =
+            std::stoi(hex.substr(1 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16) / 255.0;
     return rgb;
 }
 
@@ -56,7 +63,7 @@ Vec3 LinearToLab(const Vec3& l) {
     const double y = 0.2126729 * l[0] + 0.7151522 * l[1] + 0.0721750 * l[2];
     const double z = 0.0193339 * l[0] + 0.1191920 * l[1] + 0.9503041 * l[2];
     auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
-    const double fx = f(x / 0.95047), fy = f(y / 1.0), fz = f(z / 1.08883); // D65 white
+    const double fx = f(x / 0.95047), fy = f(y / 1.0), fz = f(z / 1.08883);  // D65 white
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
@@ -131,14 +138,16 @@ TEST(Palette, ElementsInTypeOrderWithTheirOwnColourShapeAndGlyph) {
         glyphs.insert(e.glyph);
         // The main colour is the body's own: it appears in the idle picture and every frame.
         std::string color = e.color;
-        std::transform(color.begin(), color.end(), color.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(color.begin(), color.end(), color.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         int frames = 0;
         for (const auto& f : std::filesystem::directory_iterator(Elements)) {
             const std::string file = f.path().filename().string();
             if (file != e.name + ".svg" && !file.starts_with(e.name + "_")) continue;
             ++frames;
             std::string text = ReadText(f.path());
-            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             EXPECT_NE(text.find(color), std::string::npos) << file << " does not use " << color;
         }
         EXPECT_GE(frames, 2) << "an element needs its picture and animation frames";
@@ -164,7 +173,8 @@ TEST(Palette, DistancesForEveryKindOfColourVision) {
             const std::string pair = names[0] + "-" + names[1];
             SCOPED_TRACE(pair);
             EXPECT_GE(DeltaE(palette[i].color, palette[j].color, Vision::Normal), MinimumNormalDeltaE);
-            const double gap = std::abs(SeenAs(palette[i].color, Vision::Normal)[0] - SeenAs(palette[j].color, Vision::Normal)[0]);
+            const double gap =
+                std::abs(SeenAs(palette[i].color, Vision::Normal)[0] - SeenAs(palette[j].color, Vision::Normal)[0]);
             EXPECT_GE(gap, MinimumLightnessGap) << "greyscale lightness gap";
             for (Vision v : {Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia}) {
                 const double d = DeltaE(palette[i].color, palette[j].color, v);
@@ -173,8 +183,9 @@ TEST(Palette, DistancesForEveryKindOfColourVision) {
             }
         }
     }
-    for (const std::string& m : measured) EXPECT_TRUE(listed.contains(m)) << m << " is close but not listed in silhouettePairs";
+    for (const std::string& m : measured)
+        EXPECT_TRUE(listed.contains(m)) << m << " is close but not listed in silhouettePairs";
     for (const std::string& l : listed) EXPECT_TRUE(measured.contains(l)) << l << " is listed but not close";
 }
 
-} // namespace
+}  // namespace

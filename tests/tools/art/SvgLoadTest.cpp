@@ -56,10 +56,11 @@ TEST(SvgLoad, EverySpriteRasterisesWithVisiblePixels) {
 }
 
 TEST(SvgLoad, TheSpritesTheGameNamesExist) {
-    std::vector<std::string> names{"FingerHint", "Backgrounds/Title", "Backgrounds/Map", "UI/Button", "UI/Button_pressed",
-        "UI/DialogPanel", "UI/StarFull", "UI/StarEmpty", "UI/Lock", "UI/LevelPinOpen", "UI/LevelPinCurrent",
-        "UI/LevelPinLocked", "UI/SliderTrack", "UI/SliderHandle", "UI/LoadingPanel", "UI/LoadingSpinner", "UI/Fade",
-        "UI/ProgressFrame", "UI/ProgressFill", "UI/Logo"};
+    std::vector<std::string> names{"FingerHint",        "Backgrounds/Title", "Backgrounds/Map",    "UI/Button",
+                                   "UI/Button_pressed", "UI/DialogPanel",    "UI/StarFull",        "UI/StarEmpty",
+                                   "UI/Lock",           "UI/LevelPinOpen",   "UI/LevelPinCurrent", "UI/LevelPinLocked",
+                                   "UI/SliderTrack",    "UI/SliderHandle",   "UI/LoadingPanel",    "UI/LoadingSpinner",
+                                   "UI/Fade",           "UI/ProgressFrame",  "UI/ProgressFill",    "UI/Logo"};
     for (const char* icon : {"Pause", "Restart", "Hint", "SoundOn", "SoundOff", "Settings", "Back", "Close", "Play",
                              "Next", "Share", "Rate"}) {
         names.push_back(std::string("UI/Icon") + icon);
@@ -72,8 +73,7 @@ TEST(SvgLoad, TheSpritesTheGameNamesExist) {
         names.push_back("Backgrounds/Pack" + std::to_string(pack));
         names.push_back("Map/Piece" + std::to_string(pack));
     }
-    for (const std::string& name : names)
-        EXPECT_TRUE(std::filesystem::exists(Sprites / (name + ".svg"))) << name;
+    for (const std::string& name : names) EXPECT_TRUE(std::filesystem::exists(Sprites / (name + ".svg"))) << name;
     // Every pack has at least one drifting particle.
     for (int pack = 1; pack <= 8; ++pack) {
         bool found = false;
@@ -88,9 +88,10 @@ TEST(SvgLoad, SpritesUseOnlyTheSupportedSubset) {
     for (const auto& file : AllSvgs()) {
         std::ifstream in(file);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const char* banned : {"<text", "<filter", "<mask", "<clipPath", "<style", "<image", "<use", "href=", "<pattern"})
+        for (const char* banned :
+             {"<text", "<filter", "<mask", "<clipPath", "<style", "<image", "<use", "href=", "<pattern"})
             EXPECT_EQ(text.find(banned), std::string::npos) << file.string() << " uses " << banned;
     }
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ Case MakeCase(std::uint64_t seed) {
             if (r.Unit() < fill) c.blocks.push_back({x, y, static_cast<Lv::Element>(r.Range(0, kinds))});
     const int moves = r.RangeInclusive(1, 4);
     for (int i = 0; i < moves; ++i)
-        c.moves.push_back({r.RangeInclusive(-1, c.width), r.Range(0, c.height), static_cast<Lv::Direction>(r.Range(0, 4))});
+        c.moves.push_back(
+            {r.RangeInclusive(-1, c.width), r.Range(0, c.height), static_cast<Lv::Direction>(r.Range(0, 4))});
     return c;
 }
 

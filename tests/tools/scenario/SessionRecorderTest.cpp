@@ -26,7 +26,8 @@ void SlowDrag(BoardFixture& f, int x, int y, int dx, int dy) {
     f.host.PointerDown(from);
     f.host.StepFrame();
     for (int i = 1; i <= 10; ++i) {
-        f.host.PointerMove(from + Engine::Vec2{static_cast<float>(dx), static_cast<float>(dy)} * (cell * static_cast<float>(i) / 10));
+        f.host.PointerMove(from + Engine::Vec2{static_cast<float>(dx), static_cast<float>(dy)} *
+                                      (cell * static_cast<float>(i) / 10));
         f.host.StepFrame();
     }
     f.host.PointerUp(from + Engine::Vec2{static_cast<float>(dx), static_cast<float>(dy)} * cell);
@@ -35,7 +36,9 @@ void SlowDrag(BoardFixture& f, int x, int y, int dx, int dy) {
 
 nlohmann::json Comparable(const nlohmann::json& dump) {
     nlohmann::json out;
-    for (const char* key : {"t", "scene", "level", "board", "currentMove", "input", "stars", "dialogs", "hint", "prefs"}) out[key] = dump[key];
+    for (const char* key :
+         {"t", "scene", "level", "board", "currentMove", "input", "stars", "dialogs", "hint", "prefs"})
+        out[key] = dump[key];
     return out;
 }
 
@@ -59,7 +62,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
         a.Wait(0.1);
         ASSERT_TRUE(a.Click("PauseButton"));  // during the settle
         a.Wait(0.7);
-        a.Back();                              // closes the pause dialog
+        a.Back();  // closes the pause dialog
         ASSERT_TRUE(a.Still());
         auto [dx, dy] = GameController::GetDirection(solution[1].direction);
         SlowDrag(a, solution[1].x, solution[1].y, dx, dy);

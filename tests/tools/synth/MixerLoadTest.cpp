@@ -28,9 +28,9 @@ TEST(MixerLoad, GeneratedSoundsLoadWithTheirLength) {
         double minSeconds, maxSeconds;
     };
     const Expect sounds[] = {{"Click", 0.02, 0.6}, {"Swipe", 0.05, 0.6}, {"Destroy", 0.1, 0.6}, {"Win", 1.5, 3.0},
-                             {"Lose", 1.5, 3.0}, {"Main", 20, 40}, {"Pack1", 20, 40}, {"Pack2", 20, 40},
-                             {"Pack3", 20, 40}, {"Pack4", 20, 40}, {"Pack5", 20, 40}, {"Pack6", 20, 40},
-                             {"Pack7", 20, 40}, {"Pack8", 20, 40}};
+                             {"Lose", 1.5, 3.0},   {"Main", 20, 40},     {"Pack1", 20, 40},     {"Pack2", 20, 40},
+                             {"Pack3", 20, 40},    {"Pack4", 20, 40},    {"Pack5", 20, 40},     {"Pack6", 20, 40},
+                             {"Pack7", 20, 40},    {"Pack8", 20, 40}};
     const std::filesystem::path dir = std::filesystem::path(QM_BINARY_DIR) / "assets" / "Sounds";
     for (const Expect& s : sounds) {
         SCOPED_TRACE(s.name);
@@ -47,4 +47,4 @@ TEST(MixerLoad, GeneratedSoundsLoadWithTheirLength) {
 #endif
 }
 
-} // namespace
+}  // namespace

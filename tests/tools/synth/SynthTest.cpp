@@ -38,7 +38,7 @@ const char* const SmallScore = R"({
 std::string Small(bool loop, int channels) {
     std::string s = SmallScore;
     s.replace(s.find("LOOP"), 4, loop ? "true" : "false");
-    if (!loop) s.replace(s.find("\"beats\": 4"), 10, "\"beats\": 0"); // a one-shot sized by its notes
+    if (!loop) s.replace(s.find("\"beats\": 4"), 10, "\"beats\": 0");  // a one-shot sized by its notes
     s.replace(s.find("CHANNELS"), 8, std::to_string(channels));
     return s;
 }
@@ -74,7 +74,7 @@ TEST(SynthWav, HeaderAndLengthMatchTheScore) {
         EXPECT_EQ(Tag(wav, 8), "WAVE");
         EXPECT_EQ(Tag(wav, 12), "fmt ");
         EXPECT_EQ(Le32(wav, 16), 16u);
-        EXPECT_EQ(Le16(wav, 20), 1u); // PCM
+        EXPECT_EQ(Le16(wav, 20), 1u);  // PCM
         EXPECT_EQ(Le16(wav, 22), channels);
         EXPECT_EQ(Le32(wav, 24), 8000u);
         EXPECT_EQ(Le32(wav, 28), 8000u * 2u * static_cast<unsigned>(channels));
@@ -126,17 +126,18 @@ TEST(SynthRender, TailsPastTheLoopEndAreHeardAtTheStart) {
     ASSERT_EQ(audio.Frames(), 32000u);
     double early = 0;
     for (std::size_t i = 0; i < 4000; ++i) early = std::max(early, std::abs(static_cast<double>(audio.samples[i])));
-    EXPECT_GT(early, 0.1); // the release of the note on beat 3 rings into beat 0
+    EXPECT_GT(early, 0.1);  // the release of the note on beat 3 rings into beat 0
 }
 
 struct PitchCase {
     const char* name;
-    double hz; // 0: not a pitch
+    double hz;  // 0: not a pitch
 };
 
 TEST(SynthScore, PitchNames) {
-    const PitchCase cases[] = {{"A4", 440.0}, {"C4", 261.626}, {"F#3", 184.997}, {"Bb2", 116.541},
-                               {"C0", 16.352}, {"H4", 0}, {"C", 0}, {"C#", 0}, {"C10", 0}, {"c4", 0}, {"A4x", 0}};
+    const PitchCase cases[] = {{"A4", 440.0},  {"C4", 261.626}, {"F#3", 184.997}, {"Bb2", 116.541},
+                               {"C0", 16.352}, {"H4", 0},       {"C", 0},         {"C#", 0},
+                               {"C10", 0},     {"c4", 0},       {"A4x", 0}};
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto f = ScoreParser::PitchToFrequency(c.name);
@@ -151,7 +152,7 @@ TEST(SynthScore, PitchNames) {
 
 struct BadScore {
     std::string text;
-    const char* place; // must appear in the message, after the file name
+    const char* place;  // must appear in the message, after the file name
 };
 
 TEST(SynthScore, MalformedScoresNameTheFileAndThePlace) {
@@ -162,21 +163,35 @@ TEST(SynthScore, MalformedScoresNameTheFileAndThePlace) {
         {R"({"tempo": 120, "tempp": 1, "instruments": {}, "tracks": []})", "/tempp: unknown key"},
         {R"({"tempo": 0, "instruments": {"s": {"osc": [{"wave": "sine"}]}}, "tracks": []})", "/tempo: value 0"},
         {R"({"tracks": []})", "/instruments:"},
-        {R"({"instruments": {"s": {"osc": [{"wave": "sinus"}]}}, "tracks": []})", "/instruments/s/osc/0/wave: unknown wave 'sinus'"},
+        {R"({"instruments": {"s": {"osc": [{"wave": "sinus"}]}}, "tracks": []})",
+         "/instruments/s/osc/0/wave: unknown wave 'sinus'"},
         {R"({"instruments": {"s": {"osc": []}}, "tracks": []})", "/instruments/s/osc:"},
-        {R"({"instruments": {"s": {"osc": [{"wave": "sine"}], "adsr": [1, 2]}}, "tracks": []})", "/instruments/s/adsr:"},
-        {R"({"instruments": {"s": {"osc": [{"wave": "sine"}], "filter": {"type": "comb"}}}, "tracks": []})", "/instruments/s/filter/type:"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "t", "notes": "C4"}]})", "/tracks/0/instrument: no instrument named 't'"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1 H4/1"}]})", "/tracks/0/notes: token 2 'H4/1'"},
+        {R"({"instruments": {"s": {"osc": [{"wave": "sine"}], "adsr": [1, 2]}}, "tracks": []})",
+         "/instruments/s/adsr:"},
+        {R"({"instruments": {"s": {"osc": [{"wave": "sine"}], "filter": {"type": "comb"}}}, "tracks": []})",
+         "/instruments/s/filter/type:"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "t", "notes": "C4"}]})",
+         "/tracks/0/instrument: no instrument named 't'"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1 H4/1"}]})",
+         "/tracks/0/notes: token 2 'H4/1'"},
         {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/0"}]})", "token 1 'C4/0': length"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1@x"}]})", "token 1 'C4/1@x': velocity"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "play": "A B"}], "patterns": {"A": "C4"}})", "/tracks/0/play: entry 2 'B': no pattern"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "play": "A^x"}], "patterns": {"A": "C4"}})", "entry 1 'A^x'"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4", "play": "A"}]})", "/tracks/0: a track has either"},
-        {std::string("{\"loop\": true, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4"}]})", "/beats: a looping score needs"},
-        {std::string("{\"loop\": true, \"beats\": 2, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1 D4/1 E4/1"}]})", "/tracks/0: the track runs to beat 3"},
-        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "r/4"}]})", "/tracks: the score has no notes"},
-        {std::string("{\"tempo\": 10, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1000"}]})", "/: the score would last"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1@x"}]})",
+         "token 1 'C4/1@x': velocity"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "play": "A B"}], "patterns": {"A": "C4"}})",
+         "/tracks/0/play: entry 2 'B': no pattern"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "play": "A^x"}], "patterns": {"A": "C4"}})",
+         "entry 1 'A^x'"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4", "play": "A"}]})",
+         "/tracks/0: a track has either"},
+        {std::string("{\"loop\": true, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4"}]})",
+         "/beats: a looping score needs"},
+        {std::string("{\"loop\": true, \"beats\": 2, ") + ins +
+             R"(, "tracks": [{"instrument": "s", "notes": "C4/1 D4/1 E4/1"}]})",
+         "/tracks/0: the track runs to beat 3"},
+        {std::string("{") + ins + R"(, "tracks": [{"instrument": "s", "notes": "r/4"}]})",
+         "/tracks: the score has no notes"},
+        {std::string("{\"tempo\": 10, ") + ins + R"(, "tracks": [{"instrument": "s", "notes": "C4/1000"}]})",
+         "/: the score would last"},
     };
     for (const BadScore& c : cases) {
         SCOPED_TRACE(c.text);
@@ -218,7 +233,8 @@ TEST(SynthCommand, BadScoreFailsWithTheFileAndPlaceAndWritesNothing) {
     EXPECT_NE(output.find("usage"), std::string::npos);
 
     const auto good = dir / "Tick.score.json";
-    std::ofstream(good) << R"({"instruments": {"s": {"osc": [{"wave": "sine"}]}}, "tracks": [{"instrument": "s", "notes": "C5/0.1"}]})";
+    std::ofstream(good)
+        << R"({"instruments": {"s": {"osc": [{"wave": "sine"}]}}, "tracks": [{"instrument": "s", "notes": "C5/0.1"}]})";
     EXPECT_EQ(RunSynth("--out-dir " + (dir / "out").string() + " " + good.string(), output), 0) << output;
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "Tick.wav"));
 }
@@ -271,7 +287,8 @@ TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
         EXPECT_LT(std::abs(sum / static_cast<double>(audio.samples.size())), 0.005);
         for (int c = 0; c < audio.channels; ++c) {
             const auto ch = static_cast<std::size_t>(audio.channels);
-            const double wrap = std::abs(static_cast<double>(audio.samples[c]) - audio.samples[(frames - 1) * ch + static_cast<std::size_t>(c)]);
+            const double wrap = std::abs(static_cast<double>(audio.samples[c]) -
+                                         audio.samples[(frames - 1) * ch + static_cast<std::size_t>(c)]);
             // Compare with the music on both sides of the seam: a click is a step far beyond them.
             const double around = std::max(LargestStep(audio, c, 0, 256), LargestStep(audio, c, frames - 256, frames));
             EXPECT_LE(wrap, around * 1.5 + 1e-4) << "wrap step " << wrap << ", steps nearby " << around;
@@ -281,4 +298,4 @@ TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
     for (const std::string& n : music) EXPECT_TRUE(seen.contains(n)) << n;
 }
 
-} // namespace
+}  // namespace
