@@ -28,9 +28,9 @@
 #include "game/play/KeyboardCursor.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
-#include "tools/scenario/ScenarioRunner.h"
-#include "tools/scenario/ScenarioScript.h"
-#include "tools/scenario/SessionRecorder.h"
+#include "harness/ScenarioRunner.h"
+#include "harness/ScenarioScript.h"
+#include "harness/SessionRecorder.h"
 
 using namespace Engine;
 using Quillmoor::Utils::SystemLanguage;

@@ -7,7 +7,7 @@
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/HeadlessMixer.h"
 #include "game/screens/GameScene.h"
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {

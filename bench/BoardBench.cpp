@@ -13,7 +13,7 @@
 #include "engine/backend/headless/HeadlessMixer.h"
 #include "game/play/GameController.h"
 #include "game/screens/GameScene.h"
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/platform/RecordingAndroidBridge.h"
 #include "engine/platform/Resources.h"
 #include "game/screens/GameScene.h"
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 using namespace Engine;
 

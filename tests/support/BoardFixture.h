@@ -12,7 +12,7 @@
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/HeadlessMixer.h"
 #include "game/play/GameController.h"
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 namespace QmTest {
 

@@ -27,7 +27,7 @@
 #include "game/screens/LevelButton.h"
 #include "game/screens/MainController.h"
 #include "game/screens/MapController.h"
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 namespace ScreensTest {
 

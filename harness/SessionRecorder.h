@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/scenario/ScenarioScript.h"
+#include "harness/ScenarioScript.h"
 
 namespace Engine {
 class PreferenceStore;

@@ -1,4 +1,4 @@
-#include "tools/scenario/ScenarioScript.h"
+#include "harness/ScenarioScript.h"
 
 #include <fstream>
 #include <sstream>

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/scenario/ScenarioScript.h"
+#include "harness/ScenarioScript.h"
 
 namespace Engine {
 class HeadlessMixer;

@@ -7,7 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "tests/support/BoardFixture.h"
-#include "tools/scenario/SessionRecorder.h"
+#include "harness/SessionRecorder.h"
 
 using namespace QmTest;
 using namespace Quillmoor::Scenario;

@@ -1,4 +1,4 @@
-#include "tools/scenario/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 #include <cmath>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "tools/scenario/SessionRecorder.h"
+#include "harness/SessionRecorder.h"
 
 #include <fstream>
 #include <map>
