@@ -91,14 +91,14 @@ std::vector<Step> Steps(const Board& b) {
 }
 
 bool MovesBorder(const Board& b, const Move& m) {
-    const int dx = m.direction == Direction::Left ? -1 : m.direction == Direction::Right ? 1 : 0;
+    const int dx = m.dir == Direction::Left ? -1 : m.dir == Direction::Right ? 1 : 0;
     const int w = b.PlayableWidth();
     return m.x < 0 || m.x >= w || m.x + dx < 0 || m.x + dx >= w;
 }
 
 bool Slides(const Board& b, const Move& m) {
-    if (m.direction != Direction::Left && m.direction != Direction::Right) return false;
-    const int dx = m.direction == Direction::Left ? -1 : 1;
+    if (m.dir != Direction::Left && m.dir != Direction::Right) return false;
+    const int dx = m.dir == Direction::Left ? -1 : 1;
     return b.At(m.x + 1 + dx, m.y) == kEmpty || b.At(m.x + 1, m.y) == kEmpty;
 }
 
@@ -197,7 +197,7 @@ public:
             out.setupBefore = std::min(out.setupBefore, clears ? 0 : 1 + c.setupBefore);
             out.setup = std::min(out.setup, (clears ? 0 : 1) + c.setup);
             const bool border = MovesBorder(b, s.move);
-            const bool vertical = s.move.direction == Direction::Down || s.move.direction == Direction::Up;
+            const bool vertical = s.move.dir == Direction::Down || s.move.dir == Direction::Up;
             const bool slide = Slides(b, s.move);
             out.avoidBorder = out.avoidBorder || (!border && c.avoidBorder);
             out.useBorder = out.useBorder || border || c.useBorder;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/levels/Rules.h"
+#include "tools/levels/LevelFile.h"
 
 namespace Quillmoor::Levels {
 

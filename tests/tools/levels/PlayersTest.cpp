@@ -140,7 +140,7 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
             for (const Child& c : s) {
                 idle += c.cleared == 0;
                 waves = std::max(waves, c.waves);
-                const int dx = c.move.direction == Direction::Left ? -1 : c.move.direction == Direction::Right ? 1 : 0;
+                const int dx = c.move.dir == Direction::Left ? -1 : c.move.dir == Direction::Right ? 1 : 0;
                 const int w = b.PlayableWidth();
                 border = border || c.move.x < 0 || c.move.x >= w || c.move.x + dx < 0 || c.move.x + dx >= w;
                 vertical = vertical || dx == 0;
