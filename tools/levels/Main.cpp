@@ -16,6 +16,7 @@
 #include "tools/levels/Curate.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/Refine.h"
 #include "tools/levels/SetRules.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/Stats.h"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
     "N]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
-    "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n";
+    "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
+    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
@@ -291,6 +293,20 @@ int CurateCommand(const Args& a) {
                : 1;
 }
 
+int RefineCommand(const Args& a) {
+    auto in = a.options.find("--in");
+    auto out = a.options.find("--out");
+    if (in == a.options.end() || out == a.options.end()) return Usage("refine needs --in and --out");
+    std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
+    auto report = a.options.find("--report");
+    return Refine(in->second, out->second, jobs, report == a.options.end() ? std::string() : report->second,
+                  [](const std::string& line) { std::cerr << line << std::endl; })
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,5 +320,6 @@ int main(int argc, char** argv) {
     if (command == "generate") return GenerateCommand(args);
     if (command == "stats") return StatsCommand(args);
     if (command == "curate") return CurateCommand(args);
+    if (command == "refine") return RefineCommand(args);
     return Usage("unknown command \"" + command + "\"");
 }

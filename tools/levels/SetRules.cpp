@@ -33,20 +33,14 @@ bool Needs(const PlayerMeasures& p, Lesson l) {
     }
 }
 
-// What the tutorial of a lesson must show and must not mix in.
+// What the tutorial of a lesson must show. Ideas taught before may come along; one still to be
+// taught is caught by the rule on levels before their tutorial.
 std::string LessonFault(const CheckResult& r, const PlayerMeasures& p, Lesson l) {
-    const bool others[] = {p.slide.needed && l != Lesson::SlideAndFall, p.cascadeNeeded >= 2 && l != Lesson::Cascade,
-                           p.border.needed && l != Lesson::BorderColumn};
-    if (others[0]) return "needs a slide besides its own idea";
-    if (others[1]) return "needs a cascade besides its own idea";
-    if (others[2]) return "needs the border column besides its own idea";
     switch (l) {
         case Lesson::Exchange:
         case Lesson::SingleRun:
             if (r.moves != 1) return "takes " + std::to_string(r.moves) + " moves instead of one";
             if (p.cascadeMost > 1) return "clears in more than one wave";
-            if (l == Lesson::SingleRun && r.level.blocks.size() != 3 && p.temptingClears != 1)
-                return "offers more than the one run";
             return {};
         case Lesson::SlideAndFall:
             return p.slide.needed ? std::string() : "can be solved without a slide";

@@ -144,8 +144,9 @@ TEST(SetRulesTest, TutorialsTeachOneIdeaEachInOrder) {
     auto swapped = Tutorials();
     std::swap(swapped[1].players, swapped[3].players);
     const auto e1 = Errors(swapped);
-    EXPECT_TRUE(Mentions(e1, "Level_2: tutorial of slide and fall: needs a cascade")) << All(e1);
-    EXPECT_TRUE(Mentions(e1, "Level_4: tutorial of the cascade: needs a slide")) << All(e1);
+    EXPECT_TRUE(Mentions(e1, "Levels/Level_2: needs the cascade before its tutorial Levels/Level_4")) << All(e1);
+    EXPECT_TRUE(Mentions(e1, "Level_2: tutorial of slide and fall: can be solved without a slide")) << All(e1);
+    EXPECT_TRUE(Mentions(e1, "Level_4: tutorial of the cascade: can be solved without a cascade")) << All(e1);
 
     // A single run that comes as two runs at once.
     auto doubled = Tutorials();
