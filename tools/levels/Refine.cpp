@@ -287,9 +287,10 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
         used.insert(BoardIdentity(StartBoard(it.level)));
         ++shapes[Silhouette(it.level)];
         ++made;
-        say("level " + std::to_string(n) + " (" + std::to_string(made) + "/" + std::to_string(wanted) + "): " +
-            std::to_string(moves) + " moves, " + std::to_string(it.level.sizeX) + "x" + std::to_string(it.level.sizeY) +
-            ", greedy " + Two(it.players.GreedyStars()) + ", seed " + it.seed + " (" + it.why + ")");
+        say("level " + std::to_string(n) + " (" + std::to_string(made) + "/" + std::to_string(wanted) +
+            "): " + std::to_string(it.level.solution.size()) + " moves, " + std::to_string(it.level.sizeX) + "x" +
+            std::to_string(it.level.sizeY) + ", greedy " + Two(it.players.GreedyStars()) + ", seed " + it.seed + " (" +
+            it.why + ")");
     }
 
     // Each pack in order of difficulty, tutorials in place; the second and third easiest are kept
