@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  quillmoor-levels check PATH... [--json] [--jobs N] [--curation]\n"
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
-    "N]\n"
+    "N] [--beam W]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
     "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
@@ -199,6 +199,11 @@ int GenerateCommand(const Args& a) {
         !IntOption(a, "--count", 1, 10000, request.count, error, true) ||
         !IntOption(a, "--jobs", 1, 256, request.jobs, error, false))
         return Usage(error);
+    // A beam looks for a solution first, so the proof only sees boards that have one; 0 turns
+    // it off and proves every board drawn.
+    int beam = 1000;
+    if (!IntOption(a, "--beam", 0, 1000000, beam, error, false)) return Usage(error);
+    request.beamWidth = static_cast<std::size_t>(beam);
     auto seed = a.options.find("--seed");
     if (seed == a.options.end()) return Usage("--seed is required");
     try {

@@ -252,6 +252,7 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
             request.extraBlocks = n >= kTallFrom ? 3 : 2;
             request.jobs = jobs;
             request.maxAttempts = 2500;
+            request.beamWidth = 1000;
             const auto pool = Generate(request);
             double best = -1e9;
             for (const Candidate& c : pool) {
@@ -260,7 +261,7 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
                 const std::string shape = Silhouette(c.level);
                 if (used.count(id) || shapes[shape] >= 6) continue;
                 if (it.tall && c.level.sizeY < 8) continue;
-                const PlayerMeasures p = MeasurePlayers(b, moves, 40000000, false);
+                const PlayerMeasures p = MeasurePlayers(b, moves, 6000000, false);
                 if (p.aborted || p.GreedyStars() >= GreedyLimit(n)) continue;
                 if (n >= kHardFrom && !p.TrapOrSetup()) continue;
                 const double w = Worth(c, p);
