@@ -330,8 +330,9 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
     std::string report =
         "# Level set 2: what changed\n\nMade by `quillmoor-levels refine --in <set 1> --out assets/Levels --report "
         "docs/levels/refine.md`. Per level: the number its board had before (0: a new board), why it was replaced, the "
-        "seed "
-        "and attempt of the new board, and the players' measures it was chosen on. Each pack is ordered by measured "
+        "seed and attempt of a new board (seed 7000000 + slot * 100 + round, the slot being the level number it was "
+        "made for, before the packs were ordered), and the players' measures it was chosen on. Each pack is ordered by "
+        "measured "
         "difficulty; breathers are placed a third and two thirds of the way in.\n\n"
         "| level | was | replaced because | seed/attempt | moves | size | greedy 3 stars | trap | set-up | breather "
         "|\n|---|---|---|---|---|---|---|---|---|---|\n";

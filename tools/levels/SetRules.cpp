@@ -38,10 +38,11 @@ bool Needs(const PlayerMeasures& p, Lesson l) {
 std::string LessonFault(const CheckResult& r, const PlayerMeasures& p, Lesson l) {
     switch (l) {
         case Lesson::Exchange:
-        case Lesson::SingleRun:
             if (r.moves != 1) return "takes " + std::to_string(r.moves) + " moves instead of one";
-            if (p.cascadeMost > 1) return "clears in more than one wave";
-            return {};
+            return p.cascadeMost > 1 ? "clears in more than one wave" : std::string();
+        case Lesson::SingleRun:
+            // Each clear one run alone, so the next lesson's cascade is new.
+            return p.cascadeMost > 1 ? "clears in more than one wave" : std::string();
         case Lesson::SlideAndFall:
             return p.slide.needed ? std::string() : "can be solved without a slide";
         case Lesson::Cascade:

@@ -186,6 +186,13 @@ double Round(double v) {
 
 std::string Share(double v) { return Fixed(v, 2); }
 
+// The random player's chances run down to one in a hundred million.
+std::string Sci(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1e", v);
+    return buf;
+}
+
 std::string Ideas(const PlayerMeasures& p) {
     std::vector<std::string> parts;
     if (p.border.needed) parts.push_back("border");
@@ -276,7 +283,7 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
         }
         s += "| " + std::to_string(pack) + " | " + Fixed(Median(first), 0) + " | " + Share(Median(keep)) + " | " +
              Share(Median(aS)) + " | " + Share(Median(aW)) + " | " + Share(Median(lS)) + " | " + Share(Median(lW)) +
-             " | " + Fixed(Median(rS), 4) + " | " + std::to_string(greedy) + " | " + std::to_string(traps) + " | " +
+             " | " + Sci(Median(rS)) + " | " + std::to_string(greedy) + " | " + std::to_string(traps) + " | " +
              std::to_string(setup) + " | " + std::to_string(either) + " | " + std::to_string(border) + " | " +
              std::to_string(vertical) + " | " + std::to_string(slide) + " | " + std::to_string(c2) + " | " +
              std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " |\n";
@@ -290,7 +297,7 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
             s += "| " + std::to_string(results[i].level.levelId) + " | " + std::to_string(results[i].moves) + " | " +
                  std::to_string(p.firstMoves) + " | " + std::to_string(p.firstMovesThreeStar) + " | " +
                  Share(p.anyClearStars) + " | " + Share(p.largestClearStars) + " | " + Share(p.anyClearWin) + " | " +
-                 Fixed(p.randomStars, 4) + " | " + std::to_string(p.temptingClears) + " | " +
+                 Sci(p.randomStars) + " | " + std::to_string(p.temptingClears) + " | " +
                  std::to_string(p.losingClears) + " | " + std::to_string(p.setupBeforeClear) + " | " + Ideas(p) +
                  " |\n";
         }

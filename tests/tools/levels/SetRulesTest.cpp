@@ -148,6 +148,11 @@ TEST(SetRulesTest, TutorialsTeachOneIdeaEachInOrder) {
     EXPECT_TRUE(Mentions(e1, "Level_2: tutorial of slide and fall: can be solved without a slide")) << All(e1);
     EXPECT_TRUE(Mentions(e1, "Level_4: tutorial of the cascade: can be solved without a cascade")) << All(e1);
 
+    // An exchange lesson of two moves.
+    auto longer = Tutorials();
+    longer[0].result.moves = 2;
+    EXPECT_TRUE(Mentions(Errors(longer), "Level_1: tutorial of the exchange: takes 2 moves instead of one"));
+
     // A single run that comes as two runs at once.
     auto doubled = Tutorials();
     doubled[2].players.cascadeMost = 2;
