@@ -19,6 +19,7 @@
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
+#include "game/screens/ProgressNotice.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
 #include "engine/platform/LocalClock.h"
@@ -238,6 +239,7 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
                 prefs[key] = std::get<std::string>(value);
         }
     j["prefs"] = prefs;
+    j["notice"] = Quillmoor::View::ProgressNotice::Shown();
     j["quit"] = Runtime::Current().app != nullptr && Runtime::Current().app->quitRequested;
     return j;
 }
