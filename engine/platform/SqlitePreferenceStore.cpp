@@ -138,6 +138,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file) : file_(std::move(fi
         case Outcome::Unavailable:
             fileRead_ = LoadMemory();
             Close();
+            if (!fileRead_ && Exists(file_) && OpenForReading(0).outcome == Outcome::Ok) fileRead_ = LoadMemory();
+            Close();
             GoToMemory("preference store " + file_.string() + " cannot be written now (" + opened.reason +
                        "); it is left in place, " + (fileRead_ ? "its values are played from memory, " : "") +
                        "progress is kept in memory and saved once the file takes writes again");
@@ -190,16 +192,23 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenFile(int waitMs) {
     }
     Opened opened = Open(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, waitMs);
     if (opened.outcome != Outcome::ReadOnly || type == fs::file_type::not_found) return opened;
-    // Read what can be read. A WAL file in a folder we may not write needs its shared-memory
-    // file, which cannot be made there; then it is read as it stands.
     Close();
+    const Opened reading = OpenForReading(waitMs);
+    if (reading.outcome == Outcome::Ok) return {Outcome::ReadOnly, opened.reason};
+    if (reading.outcome == Outcome::Damaged) return reading;
+    return {Outcome::Unavailable, opened.reason};
+}
+
+SqlitePreferenceStore::Opened SqlitePreferenceStore::OpenForReading(int waitMs) {
+    // A WAL file needs its shared-memory file, which a folder we may not write or a full disk
+    // cannot give; then the file is read as it stands.
+    Opened reading;
     for (const char* how : {"mode=ro", "immutable=1"}) {
-        Opened reading = Open(FileUri(file_, how), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waitMs);
-        if (reading.outcome == Outcome::Ok) return {Outcome::ReadOnly, opened.reason};
-        if (reading.outcome == Outcome::Damaged) return reading;
+        reading = Open(FileUri(file_, how), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waitMs);
+        if (reading.outcome == Outcome::Ok || reading.outcome == Outcome::Damaged) return reading;
         Close();
     }
-    return {Outcome::Unavailable, opened.reason};
+    return reading;
 }
 
 SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& target, int flags, int waitMs) {

@@ -74,6 +74,7 @@ private:
 
     Opened OpenFile(int waitMs);
     Opened Open(const std::string& uri, int flags, int waitMs);
+    Opened OpenForReading(int waitMs);
     void Close();
     bool Prepare();
     // Reads every value of the open connection into memory; false when the file cannot be read.
