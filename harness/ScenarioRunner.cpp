@@ -267,7 +267,9 @@ int Runner::Run(const Script& script) {
                 d_.stepFrame();
                 break;
             case Step::Kind::Dump:
-                out_ << Dump(step.name).dump() << "\n" << std::flush;
+                // Stored texts and log lines may hold any bytes; a dump stays valid JSON.
+                out_ << Dump(step.name).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n"
+                     << std::flush;
                 break;
         }
         if (!ok) return 1;
