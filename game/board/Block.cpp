@@ -24,6 +24,7 @@ Block::Block() {
     DefineMethod("IdleAnimation", [this] { IdleAnimation(); });
     DefineMethod("ActionAnimation", [this] { ActionAnimation(); });
     DefineMethod("AfterDeleteAnimation", [this] { AfterDeleteAnimation(); });
+    DefineMethod("EndVanish", [this] { AfterDeleteAnimation(); });
     DefineMethod("CallbackRebel", [this] { CallbackRebel(); });
     DefineMethod("CallbackAction", [this] { CallbackAction(); });
 }
@@ -128,6 +129,12 @@ void Block::DeleteObject() {
     if (animator && animator->hasController()) {
         ResetAllTriggers();
         animator->Play("Delete");
+        // The clip's end event normally finishes the vanish; a controller without it must not
+        // leave the board waiting with input off, so its length is the latest end.
+        const AnimatorController& controller = *animator->controller();
+        const int state = controller.FindState("Delete");
+        const bool clip = state >= 0 && controller.states[static_cast<std::size_t>(state)].clip >= 0;
+        Invoke("EndVanish", clip ? controller.ClipOf(state).length : 0.f);
     } else {
         // Without a vanish to wait for, the block becomes empty at once, or the settle loop
         // would wait for ever.
@@ -136,6 +143,7 @@ void Block::DeleteObject() {
 }
 
 void Block::AfterDeleteAnimation() {
+    CancelInvoke("EndVanish");
     ClearAnimator();
     type = EBlockType::Empty;
     if (sr) sr->Clear();
