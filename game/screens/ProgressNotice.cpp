@@ -25,13 +25,13 @@ void ProgressNotice::Ensure() {
     // Above the loading overlay, so it stays readable through screen changes.
     GameObject& canvas = MakeCanvas("ProgressNoticeCanvas", 1000);
     auto& notice = canvas.AddComponent<ProgressNotice>();
-    GameObject& strip = Box("ProgressNoticeStrip", &canvas.transform(), Bottom, {0, 60}, {0, 90});
+    GameObject& strip = Box("ProgressNoticeStrip", &canvas.transform(), Bottom, {0, 28}, {0, 56});
     strip.rectTransform().anchorMin = {0, 0};
     strip.rectTransform().anchorMax = {1, 0};
     auto& back = strip.AddComponent<Image>();
     back.color = {0, 0, 0, 0.7f};
     back.raycastTarget = false;
-    Text& label = Label(LabelName, &strip.transform(), TextKey, Centre, {}, {1040, 80}, 40);
+    Text& label = Label(LabelName, &strip.transform(), TextKey, Centre, {}, {1040, 56}, 34);
     label.color = Color::White();
     // Made outside a scene's build, the label's string-table filler has already run without its key.
     label.text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString(TextKey, TextKey);
