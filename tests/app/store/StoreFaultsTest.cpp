@@ -233,6 +233,22 @@ TEST_F(StoreFaultsTest, ADamagedTableIsMovedAsideAndTheWinSavedFresh) {
     EXPECT_EQ(ReadBytes(aside[0]), before);
 }
 
+// A stored text is whatever bytes the file holds; each dump must still be one JSON line.
+TEST_F(StoreFaultsTest, AStoredTextThatIsNotUtf8IsDumpedWithReplacement) {
+    EarlierWins();
+    {
+        Engine::SqlitePreferenceStore store(File());
+        ASSERT_TRUE(store.SetString("lastRateUs",
+                                    "\xfe"
+                                    "12"));
+    }
+    const Played r = Play(data_);
+    ExpectWon(r, true);
+    EXPECT_EQ(r.Last()["prefs"]["lastRateUs"],
+              "\xef\xbf\xbd"
+              "12");
+}
+
 TEST_F(StoreFaultsTest, ADataFolderThatIsAFileIsNamedAndLeftAlone) {
     const fs::path notFolder = root_ / "plain";
     std::ofstream(notFolder) << "mine";
