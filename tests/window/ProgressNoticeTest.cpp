@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+
 #include "tests/window/WindowSession.h"
 
 namespace Quillmoor::WindowTest {
@@ -74,6 +76,35 @@ TEST(WindowProgressNotice, AHeldStoreIsNoticedOnScreenAndSavedOnceFree) {
     EXPECT_EQ(StoredInt(other, "starsLevel_1"), 3);
     EXPECT_EQ(StoredInt(other, "maxOpenLevel"), 5);
     sqlite3_close(other);
+}
+
+// A stored text is whatever the file holds: the session is still recorded whole.
+TEST(WindowProgressNotice, ARecordingKeepsAStoredTextThatIsNotUtf8) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    Session s("record-bytes");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((s.dataDir() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('lastRateUs', CAST(X'FE3132' AS TEXT)), ('maxOpenLevel', 4)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const auto recording = s.folder() / "session.json";
+    std::string why;
+    Options options;
+    options.args = {"--level", "1", "--record", recording.string()};
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    const nlohmann::json state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    EXPECT_EQ(state["notice"], "") << state.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+    std::ifstream in(recording);
+    const auto script = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(script.is_discarded()) << s.Output();
+    EXPECT_EQ(script["prefs"]["lastRateUs"],
+              "\xef\xbf\xbd"
+              "12");
+    EXPECT_EQ(script["prefs"]["maxOpenLevel"], 4);
 }
 
 }  // namespace
