@@ -136,6 +136,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file) : file_(std::move(fi
                        "); playing from what it holds, new progress is kept in memory and not saved");
             return;
         case Outcome::Unavailable:
+            // The lock was waited for already.
+            if (db_ != nullptr) sqlite3_busy_timeout(db_, 0);
             fileRead_ = LoadMemory();
             Close();
             if (!fileRead_ && Exists(file_) && OpenForReading(0).outcome == Outcome::Ok) fileRead_ = LoadMemory();

@@ -322,6 +322,34 @@ TEST_F(SqlitePreferenceStoreTest, ALockedFileIsLeftInPlaceAndWrittenOnceFree) {
     ExpectWonValues(again);
 }
 
+// A file in the older rollback journal held for writing: not even readers get in. The game reads it
+// as it stands on disk, and never lowers what the file holds.
+TEST_F(SqlitePreferenceStoreTest, AFileHeldInRollbackModeIsReadAsItStandsAndNeverLowered) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('maxOpenLevel', 9);"
+                           "BEGIN EXCLUSIVE",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        EXPECT_FALSE(store.SavesProgress());
+        EXPECT_EQ(store.GetInt("maxOpenLevel"), 9);
+        EXPECT_FALSE(store.SetInt("starsLevel_9", 2));
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(store.SetInt("starsLevel_10", 1));
+        EXPECT_TRUE(store.SavesProgress());
+    }
+    sqlite3_close(other);
+    Engine::SqlitePreferenceStore again(file_);
+    EXPECT_EQ(again.GetInt("maxOpenLevel"), 9);
+    EXPECT_EQ(again.GetInt("starsLevel_9"), 2);
+    EXPECT_EQ(again.GetInt("starsLevel_10"), 1);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
 // Tables a store file can hold that would misread or refuse values: each is damage, moved aside
 // exactly as it was found.
 TEST_F(SqlitePreferenceStoreTest, SchemasThatMisreadOrRefuseValuesAreMovedAsideUntouched) {
