@@ -2,13 +2,17 @@
 // remembers its latest voice, so a stale voice never touches a channel reused by a newer one.
 // Positions are kept from SDL's millisecond clock, since SDL_mixer reports none for chunks.
 // Decoding waits for a clip's first audible play: at start the game asks for every music track
-// and effect, and only the menu music is heard.
+// and effect, and only the menu music is heard. Streams are decoded on SDL's audio thread, in the
+// music hook, a buffer at a time; the main thread only adds and removes them, under streamLock_.
 #include "engine/backend/sdl/SdlMixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggInfo.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -31,6 +36,61 @@ struct SdlMixer::TurnedChunk {
 };
 
 void SdlMixer::TurnedChunkFree::operator()(TurnedChunk* c) const { delete c; }
+
+struct SdlMixer::Stream {
+    OggVorbis_File file{};
+    bool open = false;
+    bool loop = false;
+    bool ended = false;
+    int channels = 1;
+    long long loopStart = 0, loopEnd = 0;  // frames; a one-shot's end is the file's
+    long long position = 0;  // the next frame to decode
+    SDL_AudioStream* convert = nullptr;  // file format to device format
+    std::atomic<int> level{0};
+    std::vector<float> frames;
+    std::vector<Uint8> out;
+
+    ~Stream() {
+        if (convert != nullptr) SDL_FreeAudioStream(convert);
+        if (open) ov_clear(&file);
+    }
+
+    // Decodes until `bytes` of device samples wait, going back to the loop's start at its end.
+    void Fill(int bytes) {
+        int guard = 0;  // a damaged file must not spin the audio thread
+        while (!ended && SDL_AudioStreamAvailable(convert) < bytes && guard++ < 64) {
+            if (loop && position >= loopEnd) {
+                if (ov_pcm_seek(&file, loopStart) != 0) {
+                    ended = true;
+                    break;
+                }
+                position = loopStart;
+            }
+            int want = 1024;
+            if (loop) want = static_cast<int>(std::min<long long>(want, loopEnd - position));
+            float** pcm = nullptr;
+            int section = 0;
+            const long n = ov_read_float(&file, &pcm, want, &section);
+            if (n == OV_HOLE) continue;
+            if (n <= 0) {
+                if (loop && n == 0 && position > loopStart) {
+                    position = loopEnd;  // the file ended early: wrap
+                    continue;
+                }
+                ended = true;
+                SDL_AudioStreamFlush(convert);
+                break;
+            }
+            frames.resize(static_cast<std::size_t>(n * channels));
+            for (long i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c) frames[static_cast<std::size_t>(i * channels + c)] = pcm[c][i];
+            SDL_AudioStreamPut(convert, frames.data(), static_cast<int>(frames.size() * sizeof(float)));
+            position += n;
+        }
+    }
+};
+
+void SdlMixer::StreamFree::operator()(Stream* s) const { delete s; }
 
 SdlMixer::SdlMixer(const Resources& resources) : SdlMixer(resources, Options{}) {}
 
@@ -51,6 +111,85 @@ SdlMixer::SdlMixer(const Resources& resources, Options options) : resources_(res
     open_ = true;
     int channels = Mix_AllocateChannels(options_.channels);
     channelVoice_.assign(static_cast<std::size_t>(std::max(0, channels)), 0);
+    Mix_QuerySpec(&deviceFrequency_, &deviceFormat_, &deviceChannels_);
+    streamLock_ = SDL_CreateMutex();
+    if (streamLock_ != nullptr) Mix_HookMusic(&SdlMixer::MixStreams, this);
+}
+
+void SdlMixer::MixStreams(void* self, unsigned char* out, int bytes) {
+    auto* m = static_cast<SdlMixer*>(self);
+    SDL_LockMutex(m->streamLock_);
+    for (Stream* s : m->streams_) {
+        const int level = s->level.load(std::memory_order_relaxed);
+        s->Fill(bytes);
+        s->out.resize(static_cast<std::size_t>(bytes));
+        const int got = SDL_AudioStreamGet(s->convert, s->out.data(), bytes);
+        if (got > 0 && level > 0)
+            SDL_MixAudioFormat(out, s->out.data(), m->deviceFormat_, static_cast<Uint32>(got), level);
+    }
+    SDL_UnlockMutex(m->streamLock_);
+}
+
+void SdlMixer::StartStream(Voice& v) {
+    if (v.stream || v.clip == nullptr || !v.clip->streamed || streamLock_ == nullptr) return;
+    Clip& c = *v.clip;
+    auto s = std::unique_ptr<Stream, StreamFree>(new Stream);
+    if (ov_fopen(c.file.c_str(), &s->file) != 0) {
+        if (!c.decodeTried) Log::Warning("audio clip \"" + c.clip->name() + "\": cannot read " + c.file.string());
+        c.decodeTried = true;
+        return;
+    }
+    s->open = true;
+    const vorbis_info* vi = ov_info(&s->file, -1);
+    s->channels = vi->channels;
+    s->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate),
+                                    deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_);
+    if (s->convert == nullptr) return;
+    s->loop = v.loop;
+    s->loopStart = c.loopStart;
+    s->loopEnd = c.loopStart + c.loopLength;
+    // Join in where the voice's timeline stands.
+    const long long played = static_cast<long long>(PlayedMs(v) * static_cast<unsigned long long>(vi->rate) / 1000);
+    long long at = c.loopStart + (v.loop ? played % c.loopLength : played);
+    if (!v.loop && at >= s->loopEnd) return;  // already over
+    if (ov_pcm_seek(&s->file, at) != 0) return;
+    s->position = at;
+    s->level = v.mute ? 0 : static_cast<int>(std::lround(std::clamp(v.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    SDL_LockMutex(streamLock_);
+    streams_.push_back(s.get());
+    SDL_UnlockMutex(streamLock_);
+    v.stream = std::move(s);
+}
+
+void SdlMixer::DropStream(Voice& v) {
+    if (!v.stream) return;
+    SDL_LockMutex(streamLock_);
+    streams_.remove(v.stream.get());
+    SDL_UnlockMutex(streamLock_);
+    v.stream.reset();
+}
+
+void SdlMixer::FollowHearing(VoiceId, Voice& v) {
+    const bool heard = !v.stopped && !v.paused && !v.mute && v.volume > 0;
+    if (!heard) {
+        DropStream(v);
+        v.waiting = !v.stopped;
+        return;
+    }
+    v.waiting = false;
+    if (!v.stream) StartStream(v);
+    if (v.stream) v.stream->level = static_cast<int>(std::lround(std::clamp(v.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+int SdlMixer::streamLevel(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v != nullptr && v->stream ? v->stream->level.load() : -1;
+}
+
+int SdlMixer::streams() const {
+    int n = 0;
+    for (const auto& [id, v] : voices_) n += v.stream ? 1 : 0;
+    return n;
 }
 
 SdlMixer::~SdlMixer() {
@@ -58,6 +197,7 @@ SdlMixer::~SdlMixer() {
     if (released_) return;  // left for the process exit
     Mix_HaltChannel(-1);
     FreeChunks();
+    if (streamLock_ != nullptr) SDL_DestroyMutex(streamLock_);
     Mix_CloseAudio();
     if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -66,12 +206,23 @@ void SdlMixer::ReleaseForExit() {
     if (!open_ || released_) return;
     Mix_HaltChannel(-1);
     FreeChunks();
+    for (auto& [id, v] : voices_) v.stopped = true;  // streams end here too, not only channels
     released_ = true;
 }
 
 void SdlMixer::FreeChunks() {
-    // Every channel is halted by now, so no copy is still being mixed.
-    for (auto& [id, v] : voices_) v.turned.reset();
+    // Every channel is halted by now, so no copy is still being mixed; the hook lets go of the
+    // streams before they go.
+    Mix_HookMusic(nullptr, nullptr);
+    if (streamLock_ != nullptr) {
+        SDL_LockMutex(streamLock_);
+        streams_.clear();
+        SDL_UnlockMutex(streamLock_);
+    }
+    for (auto& [id, v] : voices_) {
+        v.turned.reset();
+        v.stream.reset();
+    }
     for (auto& [name, c] : clips_) Free(c);
 }
 
@@ -86,8 +237,18 @@ void SdlMixer::Free(Clip& c) {
 std::shared_ptr<AudioClip> SdlMixer::LoadClip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
     Clip c;
-    if (open_ && Resources::Validate(name).empty())
-        if (auto path = resources_.Resolve(AudioClip::FileName(name))) c.file = *path;
+    if (open_)
+        if (auto path = AudioClip::Find(resources_, name)) c.file = *path;
+    if (!c.file.empty() && c.file.extension() == ".ogg") {
+        if (auto info = OggInfo::Read(c.file)) {
+            c.streamed = true;
+            c.loopStart = info->PlayedStart();
+            c.loopLength = info->PlayedFrames();
+            c.frames = info->frames;
+        } else {
+            c.file.clear();  // LengthOf below says why
+        }
+    }
     float length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
     c.clip = std::make_shared<AudioClip>(std::string(name), length, c.file.empty() ? 0 : nextClip_++);
     auto clip = c.clip;
@@ -101,7 +262,7 @@ bool SdlMixer::decoded(std::string_view name) const {
 }
 
 Mix_Chunk* SdlMixer::Decode(Clip& c) {
-    if (c.chunk != nullptr || c.decodeTried || c.file.empty()) return c.chunk;
+    if (c.chunk != nullptr || c.decodeTried || c.file.empty() || c.streamed) return c.chunk;
     c.decodeTried = true;
     if (Map(c) != nullptr) return c.chunk;
     c.chunk = Mix_LoadWAV(c.file.string().c_str());
@@ -182,6 +343,10 @@ bool SdlMixer::Own(Clip& c) {
 }
 
 void SdlMixer::Start(VoiceId id, Voice& v, bool joining) {
+    if (v.clip != nullptr && v.clip->streamed) {
+        if (open_) FollowHearing(id, v);
+        return;
+    }
     v.waiting = false;
     Mix_Chunk* chunk = open_ && v.clip != nullptr ? Decode(*v.clip) : nullptr;
     if (chunk == nullptr) return;
@@ -245,6 +410,10 @@ bool SdlMixer::Mixing(const Clip& c) const {
 }
 
 void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
+    if (v.clip != nullptr && v.clip->streamed) {
+        if (open_) FollowHearing(id, v);
+        return;
+    }
     if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v, true);
 }
 
@@ -265,7 +434,9 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
     v.lengthMs = static_cast<unsigned long long>(std::max(1.0, std::round(static_cast<double>(clip.length()) * 1000)));
     VoiceId id = nextVoice_++;
     Voice& placed = voices_[id] = std::move(v);
-    if (!loop || (!placed.mute && placed.volume > 0))
+    if (placed.clip != nullptr && placed.clip->streamed)
+        StartIfHeard(id, placed);
+    else if (!loop || (!placed.mute && placed.volume > 0))
         Start(id, placed, false);
     else
         placed.waiting = true;  // an unheard loop waits on the wall clock
@@ -279,6 +450,7 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
         // A copy must not be freed while its channel might still mix it.
         if (old.turned && old.channel >= 0 && channelVoice_[static_cast<std::size_t>(old.channel)] == at->first)
             Mix_HaltChannel(old.channel);
+        DropStream(old);
         at = voices_.erase(at);
     }
     return id;
@@ -311,6 +483,7 @@ void SdlMixer::Stop(VoiceId voice) {
     Voice* v = Find(voice);
     if (v == nullptr || v->stopped) return;
     v->stopped = true;
+    DropStream(*v);
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) Mix_HaltChannel(v->channel);
     v->turned.reset();  // halted, or its channel went to a newer voice: the copy is no longer mixed
 }
@@ -321,6 +494,7 @@ void SdlMixer::Pause(VoiceId voice) {
     v->paused = true;
     v->pausedAtMs = SDL_GetTicks64();
     if (v->channel >= 0) Mix_Pause(v->channel);
+    StartIfHeard(voice, *v);  // a stream lets its decoder go
 }
 
 void SdlMixer::Resume(VoiceId voice) {

@@ -1,6 +1,6 @@
 // The SDL_mixer backend on SDL's dummy driver (no sound card needed) and with no usable driver at
-// all: channel volumes follow volume and mute, stale voices leave reused channels alone, and a
-// machine without audio runs silent after exactly one warning.
+// all: channel volumes follow volume and mute, stale voices leave reused channels alone, music
+// streams only while heard, and a machine without audio runs silent after exactly one warning.
 #ifdef QM_HAVE_SDL_MIXER
 
 #include <SDL.h>
@@ -34,9 +34,9 @@ protected:
 TEST_F(SdlMixerTest, ChannelVolumeFollowsVolumeAndMuteIndependently) {
     auto mixer = Open(host, "dummy");
     ASSERT_FALSE(mixer->silent()) << SDL_GetError();
-    auto clip = mixer->LoadClip("Sounds/Main");
-    EXPECT_EQ(clip, mixer->LoadClip("Sounds/Main"));
-    auto info = WavInfo::Read(host.resources().Root() / "Sounds/Main.wav");
+    auto clip = mixer->LoadClip("Sounds/Win");
+    EXPECT_EQ(clip, mixer->LoadClip("Sounds/Win"));
+    auto info = WavInfo::Read(host.resources().Root() / "Sounds/Win.wav");
     ASSERT_TRUE(info);
     EXPECT_NEAR(clip->length(), info->Seconds(), 0.001);
     VoiceId v = mixer->Play(*clip, 0.5f, false, true);
@@ -62,7 +62,7 @@ TEST_F(SdlMixerTest, ChannelVolumeFollowsVolumeAndMuteIndependently) {
 TEST_F(SdlMixerTest, AStaleVoiceLeavesItsReusedChannelAlone) {
     auto mixer = Open(host, "dummy");
     ASSERT_FALSE(mixer->silent());
-    auto clip = mixer->LoadClip("Sounds/Pack1");
+    auto clip = mixer->LoadClip("Sounds/Lose");
     VoiceId old = mixer->Play(*clip, 1, false, true);
     mixer->Stop(old);
     VoiceId current = mixer->Play(*clip, 0.25f, false, true);  // takes the freed channel 0
@@ -74,19 +74,28 @@ TEST_F(SdlMixerTest, AStaleVoiceLeavesItsReusedChannelAlone) {
     EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
 }
 
-TEST_F(SdlMixerTest, SeveralLoopsPlayAtOnceForCrossFades) {
+TEST_F(SdlMixerTest, SeveralLoopsStreamAtOnceForCrossFades) {
     auto mixer = Open(host, "dummy");
     ASSERT_FALSE(mixer->silent());
     std::vector<VoiceId> loops;
     for (const char* name : {"Sounds/Main", "Sounds/Pack1", "Sounds/Pack2", "Sounds/Pack8"})
         loops.push_back(mixer->Play(*mixer->LoadClip(name), 0, false, true));
     for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v));
+    EXPECT_EQ(mixer->streams(), 0) << "unheard loops hold no decoder";
     for (VoiceId v : loops) mixer->SetVolume(v, 0.05f);  // the first step of a fade
-    for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v));
-    EXPECT_EQ(Mix_Playing(-1), 4);
+    for (VoiceId v : loops) {
+        EXPECT_TRUE(mixer->IsPlaying(v));
+        EXPECT_EQ(mixer->streamLevel(v), 6);
+    }
+    EXPECT_EQ(mixer->streams(), 4);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "music takes no effect channel";
+    for (VoiceId v : loops) mixer->SetVolume(v, 0);
+    EXPECT_EQ(mixer->streams(), 0);
+    for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v)) << "silent, a loop still runs on";
+    EXPECT_EQ(Warnings(), 0);
 }
 
-TEST_F(SdlMixerTest, SamplesAreDecodedWhenAClipIsFirstHeard) {
+TEST_F(SdlMixerTest, EffectsAreDecodedWhenFirstPlayedAndMusicStreamsWhileHeard) {
     auto mixer = Open(host, "dummy");
     ASSERT_FALSE(mixer->silent());
     auto effect = mixer->LoadClip("Sounds/Win");
@@ -98,40 +107,48 @@ TEST_F(SdlMixerTest, SamplesAreDecodedWhenAClipIsFirstHeard) {
     mixer->Play(*effect, 0, true, false);
     EXPECT_TRUE(mixer->decoded("Sounds/Win")) << "a one-shot is decoded when played, even muted";
 
-    // A loop started unheard waits without samples or a channel, then joins in when heard.
+    // A loop started unheard waits without a decoder, streams once heard, and lets its decoder
+    // go again when it is no longer heard.
     struct Case {
         const char* clip;
         float volume;
         bool mute;
         void (*hear)(SdlMixer&, VoiceId);
+        void (*unhear)(SdlMixer&, VoiceId);
     };
     const Case cases[] = {
-        {"Sounds/Pack1", 0, false, [](SdlMixer& m, VoiceId v) { m.SetVolume(v, 0.5f); }},
-        {"Sounds/Pack2", 0.5f, true, [](SdlMixer& m, VoiceId v) { m.SetMute(v, false); }},
+        {"Sounds/Pack1", 0, false, [](SdlMixer& m, VoiceId v) { m.SetVolume(v, 0.5f); },
+         [](SdlMixer& m, VoiceId v) { m.SetVolume(v, 0); }},
+        {"Sounds/Pack2", 0.5f, true, [](SdlMixer& m, VoiceId v) { m.SetMute(v, false); },
+         [](SdlMixer& m, VoiceId v) { m.SetMute(v, true); }},
         {"Sounds/Pack3", 0, false,
          [](SdlMixer& m, VoiceId v) {
              m.Pause(v);
              m.SetVolume(v, 0.5f);
-             EXPECT_EQ(Mix_Playing(-1), 0) << "paused, it stays without a channel";
+             EXPECT_EQ(m.streamLevel(v), -1) << "paused, it stays without a decoder";
              m.Resume(v);
-         }},
+         },
+         [](SdlMixer& m, VoiceId v) { m.Pause(v); }},
+        {"Sounds/Pack4", 0, false, [](SdlMixer& m, VoiceId v) { m.SetVolume(v, 0.5f); },
+         [](SdlMixer& m, VoiceId v) { m.Stop(v); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        Mix_HaltChannel(-1);
         VoiceId v = mixer->Play(*mixer->LoadClip(c.clip), c.volume, c.mute, true);
         EXPECT_TRUE(mixer->IsPlaying(v));
-        EXPECT_FALSE(mixer->decoded(c.clip));
-        EXPECT_EQ(Mix_Playing(-1), 0);
+        EXPECT_EQ(mixer->streamLevel(v), -1);
         c.hear(*mixer, v);
-        EXPECT_TRUE(mixer->decoded(c.clip));
         EXPECT_TRUE(mixer->IsPlaying(v));
-        ASSERT_EQ(Mix_Playing(-1), 1);
-        EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+        EXPECT_EQ(mixer->streamLevel(v), MIX_MAX_VOLUME / 2);
+        EXPECT_EQ(mixer->streams(), 1);
+        c.unhear(*mixer, v);
+        EXPECT_EQ(mixer->streamLevel(v), -1);
+        EXPECT_EQ(mixer->streams(), 0);
+        EXPECT_FALSE(mixer->decoded(c.clip)) << "music is never decoded whole";
         mixer->Stop(v);
         EXPECT_FALSE(mixer->IsPlaying(v));
     }
-    EXPECT_FALSE(mixer->decoded("Sounds/Main")) << "never played";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "only the effect took a channel";
     EXPECT_EQ(Warnings(), 0);
 }
 
@@ -166,8 +183,10 @@ TEST_F(SdlMixerTest, ReleaseForExitHaltsEverythingAndLeavesTheDeviceOpen) {
         auto mixer = Open(host, "dummy");
         ASSERT_FALSE(mixer->silent());
         VoiceId v = mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true);
+        EXPECT_EQ(mixer->streams(), 1);
         mixer->ReleaseForExit();
         EXPECT_FALSE(mixer->IsPlaying(v));
+        EXPECT_EQ(mixer->streams(), 0);
         EXPECT_EQ(mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true), 0);
     }
     int frequency = 0, channels = 0;
