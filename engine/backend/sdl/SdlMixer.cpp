@@ -9,8 +9,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -24,6 +22,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OggInfo.h"
+#include "engine/audio/OggStream.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -38,13 +37,9 @@ struct SdlMixer::TurnedChunk {
 void SdlMixer::TurnedChunkFree::operator()(TurnedChunk* c) const { delete c; }
 
 struct SdlMixer::Stream {
-    OggVorbis_File file{};
-    bool open = false;
+    std::unique_ptr<OggStream> decoder;
     bool loop = false;
     bool ended = false;
-    int channels = 1;
-    long long loopStart = 0, loopEnd = 0;  // frames; a one-shot's end is the file's
-    long long position = 0;  // the next frame to decode
     SDL_AudioStream* convert = nullptr;  // file format to device format
     std::atomic<int> level{0};
     std::vector<float> frames;
@@ -52,40 +47,21 @@ struct SdlMixer::Stream {
 
     ~Stream() {
         if (convert != nullptr) SDL_FreeAudioStream(convert);
-        if (open) ov_clear(&file);
     }
 
-    // Decodes until `bytes` of device samples wait, going back to the loop's start at its end.
+    // Decodes until `bytes` of device samples wait.
     void Fill(int bytes) {
-        int guard = 0;  // a damaged file must not spin the audio thread
-        while (!ended && SDL_AudioStreamAvailable(convert) < bytes && guard++ < 64) {
-            if (loop && position >= loopEnd) {
-                if (ov_pcm_seek(&file, loopStart) != 0) {
-                    ended = true;
-                    break;
-                }
-                position = loopStart;
-            }
-            int want = 1024;
-            if (loop) want = static_cast<int>(std::min<long long>(want, loopEnd - position));
-            float** pcm = nullptr;
-            int section = 0;
-            const long n = ov_read_float(&file, &pcm, want, &section);
-            if (n == OV_HOLE) continue;
+        const int channels = decoder->info().channels;
+        frames.resize(static_cast<std::size_t>(1024 * channels));
+        while (!ended && SDL_AudioStreamAvailable(convert) < bytes) {
+            const long n = decoder->Read(frames.data(), 1024, loop);
             if (n <= 0) {
-                if (loop && n == 0 && position > loopStart) {
-                    position = loopEnd;  // the file ended early: wrap
-                    continue;
-                }
                 ended = true;
                 SDL_AudioStreamFlush(convert);
                 break;
             }
-            frames.resize(static_cast<std::size_t>(n * channels));
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c) frames[static_cast<std::size_t>(i * channels + c)] = pcm[c][i];
-            SDL_AudioStreamPut(convert, frames.data(), static_cast<int>(frames.size() * sizeof(float)));
-            position += n;
+            SDL_AudioStreamPut(convert, frames.data(),
+                               static_cast<int>(n * channels * static_cast<long>(sizeof(float))));
         }
     }
 };
@@ -134,26 +110,21 @@ void SdlMixer::StartStream(Voice& v) {
     if (v.stream || v.clip == nullptr || !v.clip->streamed || streamLock_ == nullptr) return;
     Clip& c = *v.clip;
     auto s = std::unique_ptr<Stream, StreamFree>(new Stream);
-    if (ov_fopen(c.file.c_str(), &s->file) != 0) {
-        if (!c.decodeTried) Log::Warning("audio clip \"" + c.clip->name() + "\": cannot read " + c.file.string());
+    std::string error;
+    s->decoder = OggStream::Open(c.file, &error);
+    if (!s->decoder) {
+        if (!c.decodeTried) Log::Warning("audio clip \"" + c.clip->name() + "\": " + error);
         c.decodeTried = true;
         return;
     }
-    s->open = true;
-    const vorbis_info* vi = ov_info(&s->file, -1);
-    s->channels = vi->channels;
-    s->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(vi->channels), static_cast<int>(vi->rate),
-                                    deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_);
+    const OggInfo& info = s->decoder->info();
+    s->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.sampleRate, deviceFormat_,
+                                    static_cast<Uint8>(deviceChannels_), deviceFrequency_);
     if (s->convert == nullptr) return;
     s->loop = v.loop;
-    s->loopStart = c.loopStart;
-    s->loopEnd = c.loopStart + c.loopLength;
     // Join in where the voice's timeline stands.
-    const long long played = static_cast<long long>(PlayedMs(v) * static_cast<unsigned long long>(vi->rate) / 1000);
-    long long at = c.loopStart + (v.loop ? played % c.loopLength : played);
-    if (!v.loop && at >= s->loopEnd) return;  // already over
-    if (ov_pcm_seek(&s->file, at) != 0) return;
-    s->position = at;
+    const auto played = static_cast<long long>(PlayedMs(v) * static_cast<unsigned long long>(info.sampleRate) / 1000);
+    if (!s->decoder->Seek(played, v.loop)) return;  // a one-shot already over
     s->level = v.mute ? 0 : static_cast<int>(std::lround(std::clamp(v.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
     SDL_LockMutex(streamLock_);
     streams_.push_back(s.get());
@@ -239,17 +210,17 @@ std::shared_ptr<AudioClip> SdlMixer::LoadClip(std::string_view name) {
     Clip c;
     if (open_)
         if (auto path = AudioClip::Find(resources_, name)) c.file = *path;
+    float length = 0;
     if (!c.file.empty() && c.file.extension() == ".ogg") {
-        if (auto info = OggInfo::Read(c.file)) {
+        // One look at the headers gives both the length and whether the file streams.
+        if (auto info = OggInfo::Read(c.file); info && info->Seconds() > 0) {
             c.streamed = true;
-            c.loopStart = info->PlayedStart();
-            c.loopLength = info->PlayedFrames();
-            c.frames = info->frames;
+            length = static_cast<float>(info->Seconds());
         } else {
-            c.file.clear();  // LengthOf below says why
+            c.file.clear();
         }
     }
-    float length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
+    if (length <= 0) length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
     c.clip = std::make_shared<AudioClip>(std::string(name), length, c.file.empty() ? 0 : nextClip_++);
     auto clip = c.clip;
     clips_.emplace(std::string(name), std::move(c));

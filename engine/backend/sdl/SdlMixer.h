@@ -79,7 +79,6 @@ private:
         std::shared_ptr<AudioClip> clip;
         std::filesystem::path file;  // empty: nothing to decode (refused name, missing file)
         bool streamed = false;  // Ogg Vorbis: decoded as it plays, never kept
-        long long loopStart = 0, loopLength = 0, frames = 0;  // streamed only
         Mix_Chunk* chunk = nullptr;
         // A file already in the device's format is mapped, not read: its samples come in from the
         // file as they are played. `chunk` then points into the mapping.
