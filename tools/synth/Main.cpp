@@ -62,7 +62,7 @@ std::string FiguresLine(const Audio& a, bool loop) {
 
 std::string SeamLine(const SeamFigures& f) {
     return "seam: frames " + std::to_string(f.frameDifference) + ", error " + Fixed(f.errorDb) + " dB, above 6 kHz " +
-           Fixed(f.brightnessDb) + " dB, step " + Fixed(f.stepRatio, 2) + "x";
+           Fixed(f.brightnessDb) + " dB, step " + Fixed(f.stepRatio, 2) + " of the largest near it";
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {

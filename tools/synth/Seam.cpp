@@ -60,9 +60,16 @@ SeamFigures Seam::Measure(const Audio& rendered, const Audio& decoded) {
     double elsewhere = 0;
     for (int i = 1; i <= kPoints; ++i) elsewhere += brightness(frames * static_cast<std::size_t>(i) / (kPoints + 1));
     f.brightnessDb = brightness(0) - elsewhere / kPoints;
-    const double rs = std::abs(static_cast<double>(rendered.samples[0]) - rendered.samples[(frames - 1) * rc]);
-    const double ds = std::abs(static_cast<double>(decoded.samples[0]) - decoded.samples[(frames - 1) * dc]);
-    f.stepRatio = ds / std::max(rs, 1e-6);
+    // The jump from the last frame to the first against the largest jump within 256 frames of
+    // it: a click stands far above the music round it, a clean seam at or under 1.
+    const double wrap = std::abs(static_cast<double>(decoded.samples[0]) - decoded.samples[(frames - 1) * dc]);
+    double nearby = 0;
+    for (std::size_t i = 1; i < 512; ++i) {
+        const std::size_t n = (frames - 256 + i) % frames, p = (n + frames - 1) % frames;
+        if (n == 0) continue;
+        nearby = std::max(nearby, std::abs(static_cast<double>(decoded.samples[n * dc]) - decoded.samples[p * dc]));
+    }
+    f.stepRatio = wrap / std::max(nearby, 1e-9);
     return f;
 }
 
