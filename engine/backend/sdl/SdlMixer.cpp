@@ -140,7 +140,7 @@ void SdlMixer::DropStream(Voice& v) {
     v.stream.reset();
 }
 
-void SdlMixer::FollowHearing(VoiceId, Voice& v) {
+void SdlMixer::FollowHearing(Voice& v) {
     const bool heard = !v.stopped && !v.paused && !v.mute && v.volume > 0;
     if (!heard) {
         DropStream(v);
@@ -315,7 +315,7 @@ bool SdlMixer::Own(Clip& c) {
 
 void SdlMixer::Start(VoiceId id, Voice& v, bool joining) {
     if (v.clip != nullptr && v.clip->streamed) {
-        if (open_) FollowHearing(id, v);
+        if (open_) FollowHearing(v);
         return;
     }
     v.waiting = false;
@@ -382,7 +382,7 @@ bool SdlMixer::Mixing(const Clip& c) const {
 
 void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
     if (v.clip != nullptr && v.clip->streamed) {
-        if (open_) FollowHearing(id, v);
+        if (open_) FollowHearing(v);
         return;
     }
     if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v, true);

@@ -134,7 +134,7 @@ private:
     void StartStream(Voice& v);
     void DropStream(Voice& v);
     // Streams a music voice while it is heard and drops its decoder while it is not.
-    void FollowHearing(VoiceId id, Voice& v);
+    void FollowHearing(Voice& v);
     static void MixStreams(void* self, unsigned char* out, int bytes);
 
     const Resources& resources_;
