@@ -76,19 +76,24 @@ double Loudness::Integrated(const Audio& a, bool loop) {
         ebur128_loudness_global(st.get(), &out);
         return out;
     }
-    // A one-shot is shorter than the 400 ms gating blocks: its loudness is the K-weighted power
-    // over the part that sounds, a window of exactly that length.
+    // A one-shot's loudness is over the part that sounds: gated like music when that part fills
+    // the 400 ms blocks, else the K-weighted power of a window exactly its length.
     std::size_t first = 0, last = 0;
     SoundingSpan(a, first, last);
     if (last <= first) return -std::numeric_limits<double>::infinity();
+    const std::size_t ch = static_cast<std::size_t>(a.channels);
     const auto ms = static_cast<unsigned long>(
         std::max<double>(1.0, std::round(1000.0 * static_cast<double>(last - first) / a.sampleRate)));
+    double out = 0;
+    if (ms >= 400) {
+        State st = Open(a, EBUR128_MODE_I);
+        ebur128_add_frames_float(st.get(), a.samples.data() + first * ch, last - first);
+        ebur128_loudness_global(st.get(), &out);
+        return out;
+    }
     State st = Open(a, EBUR128_MODE_M);
-    ebur128_set_max_window(st.get(), std::max(ms, 400ul));
-    const std::size_t ch = static_cast<std::size_t>(a.channels);
     const std::size_t end = std::min(a.Frames(), first + static_cast<std::size_t>(ms) * a.sampleRate / 1000);
     ebur128_add_frames_float(st.get(), a.samples.data() + first * ch, end - first);
-    double out = 0;
     ebur128_loudness_window(st.get(), ms, &out);
     return out;
 }
