@@ -27,7 +27,7 @@ struct Memory {
 std::size_t ReadMem(void* ptr, std::size_t size, std::size_t count, void* source) {
     auto* m = static_cast<Memory*>(source);
     const std::size_t want = size * count, left = m->bytes->size() - m->at, n = std::min(want, left);
-    std::memcpy(ptr, m->bytes->data() + m->at, n);
+    if (n > 0) std::memcpy(ptr, m->bytes->data() + m->at, n);
     m->at += n;
     return size > 0 ? n / size : 0;
 }

@@ -165,7 +165,10 @@ int SdlMixer::streams() const {
 
 SdlMixer::~SdlMixer() {
     if (!open_) return;
-    if (released_) return;  // left for the process exit
+    if (released_) {  // the device is left for the process exit; the hook is gone already
+        if (streamLock_ != nullptr) SDL_DestroyMutex(streamLock_);
+        return;
+    }
     Mix_HaltChannel(-1);
     FreeChunks();
     if (streamLock_ != nullptr) SDL_DestroyMutex(streamLock_);
