@@ -37,7 +37,7 @@ public:
         // Frames per device buffer: 512 is 23 ms at 22050 Hz, short enough for effects to feel
         // immediate and long enough not to underrun on a busy software renderer.
         int bufferFrames = 512;
-        int channels = 32;  // mixing channels: nine music loops and five effects fit with room to spare
+        int channels = 32;  // mixing channels for the effects; music streams beside them
     };
 
     explicit SdlMixer(const Resources& resources);
