@@ -7,6 +7,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -93,6 +95,48 @@ TEST_F(SdlMixerTest, SeveralLoopsStreamAtOnceForCrossFades) {
     EXPECT_EQ(mixer->streams(), 0);
     for (VoiceId v : loops) EXPECT_TRUE(mixer->IsPlaying(v)) << "silent, a loop still runs on";
     EXPECT_EQ(Warnings(), 0);
+}
+
+// What the device is fed, read after SDL_mixer has mixed each buffer: the loudest sample of the
+// buffers since the last Reset, counted so a test can wait for fresh ones.
+struct DeviceTap {
+    std::atomic<int> buffers{0};
+    std::atomic<int> loudest{0};
+    static void PostMix(void* self, Uint8* stream, int bytes) {
+        auto* t = static_cast<DeviceTap*>(self);
+        int peak = 0;
+        const auto* samples = reinterpret_cast<const Sint16*>(stream);
+        for (int i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        t->loudest = std::max(t->loudest.load(), peak);
+        ++t->buffers;
+    }
+    // The loudest sample of the next few buffers the device asks for. The buffer being mixed
+    // now may predate the last change, so it is let go first.
+    int Next() {
+        const int now = buffers;
+        for (int i = 0; i < 2000 && buffers <= now; ++i) SDL_Delay(1);
+        loudest = 0;
+        const int until = buffers + 4;
+        for (int i = 0; i < 2000 && buffers < until; ++i) SDL_Delay(1);
+        return loudest;
+    }
+};
+
+TEST_F(SdlMixerTest, TheDeviceHearsAStreamOnlyThroughItsVolume) {
+    auto mixer = Open(host, "dummy");
+    ASSERT_FALSE(mixer->silent());
+    DeviceTap tap;
+    Mix_SetPostMix(&DeviceTap::PostMix, &tap);
+    VoiceId main = mixer->Play(*mixer->LoadClip("Sounds/Main"), 1, false, true);
+    VoiceId pack = mixer->Play(*mixer->LoadClip("Sounds/Pack1"), 0, false, true);
+    EXPECT_GT(tap.Next(), 1000) << "the title music is heard";
+    mixer->SetVolume(main, 0);
+    EXPECT_EQ(tap.Next(), 0) << "at volume 0 nothing reaches the device";
+    mixer->SetVolume(pack, 1);
+    EXPECT_GT(tap.Next(), 1000) << "a pack's music joins in when its volume rises";
+    mixer->SetMute(pack, true);
+    EXPECT_EQ(tap.Next(), 0);
+    Mix_SetPostMix(nullptr, nullptr);
 }
 
 TEST_F(SdlMixerTest, EffectsAreDecodedWhenFirstPlayedAndMusicStreamsWhileHeard) {
