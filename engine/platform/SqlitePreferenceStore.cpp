@@ -232,7 +232,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& tar
 
     // Reading first: nothing below may change the file until it has proven sound, so that a
     // damaged file is moved aside exactly as it was found.
-    const auto failed = [&](int rc, bool writing) -> Opened {
+    const auto failed = [&](int rc) -> Opened {
         const std::string why = ErrorOf(db_);
         if (IsLockCode(rc)) return {Outcome::Unavailable, why + ", held by another program"};
         if (IsDamageCode(rc)) return {Outcome::Damaged, why};
@@ -240,18 +240,17 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& tar
         if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_NOMEM)
             return {Outcome::Unavailable, why};
         // A schema that cannot be read or a trigger that refuses our writes.
-        (void)writing;
         return {Outcome::Damaged, why};
     };
     std::string value;
-    if (const int rc = QueryText(db_, "PRAGMA quick_check", value); rc != SQLITE_OK) return failed(rc, false);
+    if (const int rc = QueryText(db_, "PRAGMA quick_check", value); rc != SQLITE_OK) return failed(rc);
     if (value != "ok") return {Outcome::Damaged, "integrity check failed: " + value};
 
     bool haveTable = false;
     {
         sqlite3_stmt* info = nullptr;
         int rc = sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info('prefs')", -1, &info, nullptr);
-        if (rc != SQLITE_OK) return failed(sqlite3_extended_errcode(db_), false);
+        if (rc != SQLITE_OK) return failed(sqlite3_extended_errcode(db_));
         bool haveKey = false, haveValue = false;
         std::string valueType;
         while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
@@ -265,7 +264,7 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& tar
             }
         }
         sqlite3_finalize(info);
-        if (rc != SQLITE_DONE) return failed(rc, false);
+        if (rc != SQLITE_DONE) return failed(rc);
         if (haveTable && (!haveKey || !haveValue))
             return {Outcome::Damaged, "its prefs table lacks a key or value column"};
         if (haveTable && !KeepsTypes(valueType)) {
@@ -273,18 +272,18 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& tar
                     "its value column has type " + valueType + ", which would turn numbers into text"};
         }
     }
-    if (reading) return haveTable && !Prepare() ? failed(sqlite3_extended_errcode(db_), false) : Opened{};
+    if (reading) return haveTable && !Prepare() ? failed(sqlite3_extended_errcode(db_)) : Opened{};
 
-    if (const int rc = QueryText(db_, "PRAGMA synchronous=FULL", value); rc != SQLITE_OK) return failed(rc, false);
+    if (const int rc = QueryText(db_, "PRAGMA synchronous=FULL", value); rc != SQLITE_OK) return failed(rc);
     if (!haveTable && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failed(sqlite3_extended_errcode(db_), true);
-    if (!Prepare()) return failed(sqlite3_extended_errcode(db_), false);
+        return failed(sqlite3_extended_errcode(db_));
+    if (!Prepare()) return failed(sqlite3_extended_errcode(db_));
 
     // One write of each type, read back and rolled back: a file or folder we cannot write to, or
     // a schema that refuses or changes values, shows now and not at the player's first win.
     {
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return failed(sqlite3_extended_errcode(db_), true);
+            return failed(sqlite3_extended_errcode(db_));
         std::string fault;
         int rc = SQLITE_OK;
         for (int round = 0; round < 2 && fault.empty(); ++round) {
@@ -316,12 +315,12 @@ SqlitePreferenceStore::Opened SqlitePreferenceStore::Open(const std::string& tar
         }
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!fault.empty()) {
-            Opened out = failed(rc, true);
+            Opened out = failed(rc);
             out.reason = fault;
             return out;
         }
     }
-    if (const int rc = QueryText(db_, "PRAGMA journal_mode=WAL", value); rc != SQLITE_OK) return failed(rc, true);
+    if (const int rc = QueryText(db_, "PRAGMA journal_mode=WAL", value); rc != SQLITE_OK) return failed(rc);
     if (value != "wal") return {Outcome::Unavailable, "cannot use a write-ahead journal (journal mode " + value + ")"};
 
     keepWal = 0;
