@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlainJson.h"
 #include "engine/core/Runtime.h"
-#include "game/board/ElementNames.h"
+#include "model/Element.h"
 #include "game/board/Parcer.h"
 
 namespace {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (model->levelInfo.pack_id < 1) std::abort();
         for (const auto& block : model->blocks) {
             if (block.x < 0 || block.x >= model->size.x || block.y < 0 || block.y >= model->size.y) std::abort();
-            if (!ParseElementName(block.type)) std::abort();
+            if (!Quillmoor::Model::ParseElement(block.type)) std::abort();
         }
         // A solution move may start in a border column, where an earlier move can put a block.
         for (const auto& move : model->solutions) {
