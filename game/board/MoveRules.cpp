@@ -52,6 +52,7 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
 }
 
 Model::Board GameController::CurrentBoard() const {
+    if (arrayObjects.empty()) return {};
     Model::Board board = Model::MakeBoard(arrayObjects.width() - 2 * countLR, arrayObjects.height());
     // The grid is the model's size whenever the border is the model's.
     assert(board.width == arrayObjects.width() && board.height == arrayObjects.height());

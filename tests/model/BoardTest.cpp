@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/Board.h"
+#include "tests/support/RuleCases.h"
 
 using namespace Quillmoor::Model;
 
@@ -23,48 +24,28 @@ Board FromRows(const std::vector<std::string>& rows) {
 
 using Rows_ = std::vector<std::string>;
 
-struct MoveCase {
-    const char* name;
-    Rows_ before;
-    Move move;
-    bool accepted;
-    Rows_ after;
-};
-
-class ApplyMoveTest : public testing::TestWithParam<MoveCase> {};
-
-TEST_P(ApplyMoveTest, PlaysTheMoveToAStillBoard) {
-    const MoveCase& c = GetParam();
-    Board b = FromRows(c.before);
-    EXPECT_EQ(ApplyMove(b, c.move), c.accepted);
-    EXPECT_EQ(Rows(b), c.after);
+Board FromPlayableRows(const std::vector<std::string>& rows) {
+    std::vector<std::string> grid;
+    for (const auto& row : rows) grid.push_back("." + row + ".");
+    return FromRows(grid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ApplyMoveTest,
-    testing::Values(
-        MoveCase{"ExchangeSideways", {".3.5.", ".533."}, {0, 0, Direction::Right}, true, {".3.5.", ".353."}},
-        MoveCase{"ExchangeUpOntoBlock", {".5...", ".35.."}, {0, 0, Direction::Up}, true, {".3...", ".55.."}},
-        MoveCase{"ExchangeDownOntoBlock", {".5...", ".35.."}, {0, 1, Direction::Down}, true, {".3...", ".55.."}},
-        MoveCase{"EqualBlocksExchangeCounts", {".33.."}, {0, 0, Direction::Right}, true, {".33.."}},
-        MoveCase{"UpIntoEmptyRefused", {".....", ".3..."}, {0, 0, Direction::Up}, false, {".....", ".3..."}},
-        MoveCase{"EmptyStartRefused", {".3..."}, {1, 0, Direction::Left}, false, {".3..."}},
-        MoveCase{"SidewaysIntoEmptyThenFalls", {"...3.", "33.5."}, {2, 1, Direction::Left}, true, {".....", "...5."}},
-        MoveCase{"IntoLeftBorderColumn", {".3...", ".5..."}, {0, 1, Direction::Left}, true, {".....", "35..."}},
-        MoveCase{"OutOfRightBorderColumn", {"....3", "...33"}, {3, 1, Direction::Left}, true, {"...3.", "...33"}},
-        MoveCase{"OffTheGridIgnored", {"3....", "5...."}, {-1, 1, Direction::Left}, false, {"3....", "5...."}},
-        MoveCase{"OffTheTopIgnored", {"3....", "5...."}, {-1, 1, Direction::Up}, false, {"3....", "5...."}},
-        MoveCase{"LeavesGapAboveToFall",
-                 {".4...", ".3...", ".52.."},
-                 {0, 1, Direction::Right},
-                 true,
-                 {".....", ".43..", ".52.."}},
-        MoveCase{"CascadeClearsBoth",
-                 {".1...", ".225.", ".132.", ".134."},
-                 {2, 1, Direction::Up},
-                 true,
-                 {".....", ".....", "..35.", "..34."}}),
-    [](const testing::TestParamInfo<MoveCase>& p) { return p.param.name; });
+class RuleTable : public testing::TestWithParam<QmTest::RuleCase> {};
+
+// The same table runs through the game screen (tests/game/board/MoveRulesTest.cpp).
+TEST_P(RuleTable, LeavesTheExpectedStillBoard) {
+    const QmTest::RuleCase& c = GetParam();
+    Board b = FromPlayableRows(c.start);
+    Settle(b);
+    int counted = 0;
+    for (const Move& m : c.moves) counted += ApplyMove(b, m) ? 1 : 0;
+    EXPECT_EQ(Rows(b), c.end);
+    EXPECT_EQ(counted, c.movesCounted);
+    EXPECT_TRUE(IsStill(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RuleTable, testing::ValuesIn(QmTest::RuleCases()),
+                         [](const testing::TestParamInfo<QmTest::RuleCase>& p) { return p.param.name; });
 
 struct ShapeCase {
     const char* name;
