@@ -160,7 +160,8 @@ int TripleCost(int a, int b, int c) {
 }
 
 // LowerBound, but it may stop and answer limit + 1 as soon as the bound is known to pass limit.
-int Bound(const Board& b, int limit) {
+// With `settled`, each column's blocks end at its first empty cell.
+int Bound(const Board& b, int limit, bool settled) {
     // Columns of each kind's blocks, in rising order; a searchable board has fewer blocks than
     // its key has symbols.
     std::array<std::array<std::int8_t, kMaxSymbols>, kElementKinds> xs;
@@ -169,7 +170,10 @@ int Bound(const Board& b, int limit) {
     for (int x = 0; x < b.width; ++x)
         for (int y = 0; y < b.height; ++y) {
             const std::uint8_t t = b.At(x, y);
-            if (t == kEmpty) continue;
+            if (t == kEmpty) {
+                if (settled) break;
+                continue;
+            }
             any = true;
             if (n[t] < kMaxSymbols) xs[t][static_cast<std::size_t>(n[t]++)] = static_cast<std::int8_t>(x);
         }
@@ -221,7 +225,8 @@ public:
     std::uint64_t Value(const Board& c, int r) {
         if (IsClear(c)) return 1;
         if (r <= 0) return 0;
-        const int h = Bound(c, r);
+        // Every board the search meets is settled.
+        const int h = Bound(c, r, true);
         if (h < 0 || h > r) return 0;
         const Key k = CanonicalKey(c);
         const std::uint64_t hash = Mix(k);
@@ -253,7 +258,7 @@ private:
 
 }  // namespace
 
-int LowerBound(const Board& b) { return Bound(b, std::numeric_limits<int>::max()); }
+int LowerBound(const Board& b) { return Bound(b, std::numeric_limits<int>::max(), false); }
 
 std::vector<Move> CandidateMoves(const Board& b) {
     MoveList list;
