@@ -216,3 +216,35 @@ TEST(RulesTest, EqualityHashAndMirror) {
 }
 
 }  // namespace
+
+namespace {
+
+// The solver's step settles only the moved columns; on still boards it must come out as the
+// whole settle does.
+TEST(RulesTest, SettleAfterAMoveEqualsTheWholeSettle) {
+    std::uint64_t state = 20261225;
+    auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    const int boards = std::max(200, static_cast<int>(20000 * QM_TEST_SCALE));
+    for (int i = 0; i < boards; ++i) {
+        Board b = MakeBoard(1 + next(7), 1 + next(7));
+        const int kinds = 2 + next(3);
+        for (int x = 1; x + 1 < b.width; ++x)
+            for (int y = 0; y < b.height; ++y)
+                if (next(10) < 7) b.At(x, y) = static_cast<std::uint8_t>(next(kinds));
+        Settle(b);
+        for (int m = 0; m < 4; ++m) {
+            const Move move{next(b.PlayableWidth() + 2) - 1, next(b.height), static_cast<Direction>(next(4))};
+            Board whole = b;
+            if (!Accepted(Exchange(whole, move))) continue;
+            Board part = whole;
+            ASSERT_EQ(SettleAfter(part, move), Settle(whole)) << "board " << i;
+            ASSERT_EQ(Rows(part), Rows(whole)) << "board " << i;
+            b = whole;
+        }
+    }
+}
+
+}  // namespace
