@@ -201,7 +201,7 @@ int GenerateCommand(const Args& a) {
         return Usage(error);
     // A beam looks for a solution first, so the proof only sees boards that have one; 0 turns
     // it off and proves every board drawn.
-    int beam = 1000;
+    int beam = 300;
     if (!IntOption(a, "--beam", 0, 1000000, beam, error, false)) return Usage(error);
     request.beamWidth = static_cast<std::size_t>(beam);
     auto seed = a.options.find("--seed");
