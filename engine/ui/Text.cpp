@@ -46,11 +46,14 @@ const TextMeasurer& Text::measurer() const {
     return ApproximateTextMeasurer::Shared();
 }
 
-std::vector<std::string> Text::BreakLines(float width) const {
+std::vector<std::string> Text::BreakLines(float width) const { return BreakLines(width, static_cast<float>(fontSize)); }
+
+std::vector<std::string> Text::BreakLines(float width, float size) const { return BreakText(text, width, size); }
+
+std::vector<std::string> Text::BreakText(const std::string& s, float width, float size) const {
     const TextMeasurer& m = measurer();
-    const float size = static_cast<float>(fontSize);
     std::vector<std::string> lines;
-    for (const std::string& paragraph : Split(text, '\n')) {
+    for (const std::string& paragraph : Split(s, '\n')) {
         if (width <= 0 || m.Width(paragraph, size) <= width) {
             lines.push_back(paragraph);
             continue;
@@ -86,13 +89,63 @@ Vec2 Text::PreferredSize() const {
     return {w, static_cast<float>(lines.size()) * m.LineHeight(size) * lineSpacing};
 }
 
+bool Text::FitsAt(const std::string& s, float size) const {
+    const TextMeasurer& m = measurer();
+    const Rect r = rectTransform().rect();
+    const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    const auto lines = BreakText(s, wrap ? r.width : 0, size);
+    const float slack = 0.5f;
+    for (const auto& line : lines)
+        if (m.Width(line, size) > r.width + slack) return false;
+    if (wrap) {
+        // A word cut between letters reads as a typo: count it as not fitting.
+        for (const std::string& paragraph : Split(s, '\n'))
+            for (const std::string& word : Split(paragraph, ' '))
+                if (!word.empty() && m.Width(word, size) > r.width + slack) return false;
+    }
+    if (verticalOverflow == VerticalWrapMode::Truncate && lines.size() > 1) {
+        const float lh = m.LineHeight(size) * lineSpacing;
+        if (lh * static_cast<float>(lines.size()) > r.height + slack) return false;
+    }
+    return true;
+}
+
+int Text::FittedFontSize() const {
+    if (text.empty() || !transform().IsRect() || fontSize <= 1) return fontSize;
+    const Rect r = rectTransform().rect();
+    const TextMeasurer* m = &measurer();
+    const int wrap = static_cast<int>(horizontalOverflow), truncate = static_cast<int>(verticalOverflow);
+    if (fit_.fitted > 0 && fit_.fontSize == fontSize && fit_.width == r.width && fit_.height == r.height &&
+        fit_.measurer == m && fit_.wrap == wrap && fit_.truncate == truncate && fit_.lineSpacing == lineSpacing &&
+        fit_.text == text)
+        return fit_.fitted;
+    const int floorSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * kMinFitScale)));
+    int size = fontSize;
+    while (size > floorSize && !FitsAt(text, static_cast<float>(size))) --size;
+    fit_ = {text, fontSize, r.width, r.height, m, wrap, truncate, lineSpacing, size};
+    return size;
+}
+
+bool Text::Fits() const {
+    if (text.empty() || !transform().IsRect()) return true;
+    return FitsAt(text, static_cast<float>(FittedFontSize()));
+}
+
+bool Text::FitsText(const std::string& candidate) const {
+    if (candidate.empty() || !transform().IsRect()) return true;
+    const int floorSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * kMinFitScale)));
+    for (int size = fontSize; size >= floorSize; --size)
+        if (FitsAt(candidate, static_cast<float>(size))) return true;
+    return false;
+}
+
 std::vector<TextLine> Text::Layout() const {
     std::vector<TextLine> out;
     if (text.empty() || !transform().IsRect()) return out;
     const TextMeasurer& m = measurer();
-    const float size = static_cast<float>(fontSize);
+    const float size = static_cast<float>(FittedFontSize());
     const Rect r = rectTransform().rect();
-    auto lines = BreakLines(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
+    auto lines = BreakLines(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0, size);
     const float lh = m.LineHeight(size) * lineSpacing;
     if (verticalOverflow == VerticalWrapMode::Truncate && lh > 0) {
         // The first line always shows: a label a little too short for its font must not vanish
@@ -128,7 +181,7 @@ void Text::AddDrawItems(std::vector<UiDrawItem>& out) const {
         item.rect = c->CanvasToScreen(inCanvas);
         item.text = line.text;
         item.font = font;
-        item.fontPixelSize = static_cast<float>(fontSize) * sy * c->ScaleFactor();
+        item.fontPixelSize = static_cast<float>(FittedFontSize()) * sy * c->ScaleFactor();
         out.push_back(std::move(item));
     }
 }

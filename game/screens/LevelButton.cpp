@@ -63,7 +63,8 @@ void LevelButton::RegisterTemplate(World& world) {
         // Locked and open pins have no pressed picture of their own: a tint shows the press.
         button.transition = Selectable::Transition::ColorTint;
         Text& number = Label("LevelNumber", &button.transform(), "", Centre, {0, 6}, {170, 110}, 64);
-        number.color = Color::White();
+        // Ink reads on the cream open pin and the grey locked one alike.
+        number.color = {0.141f, 0.106f, 0.227f, 1};
         GameObject& lock =
             Picture("LevelLock", &button.transform(), "Sprites/UI/Lock", Centre, {52, -52}, {72, 72}).gameObject();
         GameObject& holder = Box("LevelStars", &level.transform(), Centre, {0, -100}, {180, 56});

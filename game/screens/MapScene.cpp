@@ -32,6 +32,7 @@ using namespace ScreenPieces;
 namespace {
 
 const Color kInk = {0.22f, 0.16f, 0.1f, 1};
+const Color kBarColor = {0.12f, 0.2f, 0.16f, 1};
 // The endless section under the last piece.
 constexpr float kEndlessHeight = 900;
 // Room above the first piece for the top bar (260 units) and a little air.
@@ -148,13 +149,14 @@ void BuildMapScene(Scene&) {
 
     // The strip under a top inset, shaded like the bar below it; gone on screens without one.
     Image& insetShade = Picture("MapInsetShade", &ui.transform(), "", Top, {0, -50}, {1080, 100});
-    insetShade.color = {0.1f, 0.2f, 0.1f, 0.35f};
+    insetShade.color = kBarColor;
     insetShade.gameObject().AddComponent<Quillmoor::SafeArea::ActivateIfSafeArea>();
     GameObject& topBar = Box("MapTopBar", &ui.transform(), Top, {0, -130}, {1080, 260});
-    // A light shade under the bar so that its buttons read over the map; the pointer passes it.
+    // A solid bar: pins scroll behind it instead of showing through, and its star count reads
+    // on it. It takes the pointer, so that a pin hidden behind it cannot be pressed.
     auto& shade = topBar.AddComponent<Image>();
-    shade.color = {0.1f, 0.2f, 0.1f, 0.35f};
-    shade.raycastTarget = false;
+    shade.color = kBarColor;
+    shade.raycastTarget = true;
     auto& bias = topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>();
     bias.RectTransform = &topBar.rectTransform();
     IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150},
