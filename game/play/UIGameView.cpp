@@ -27,15 +27,16 @@ std::string UIGameView::MovesLeftLine(int count, int optimalCount) {
     // A board not clear after the par and two more is lost.
     const int left = optimalCount + 2 - count;
     if (left >= 2)
-        return Quillmoor::Utils::LocalizedStringHelper::Format(strings.LocalizedString("GameScreen.Header.MovesLeft", ""),
-                                                               std::to_string(left));
+        return Quillmoor::Utils::LocalizedStringHelper::Format(
+            strings.LocalizedString("GameScreen.Header.MovesLeft", ""), std::to_string(left));
     if (left == 1) return strings.LocalizedString("GameScreen.Header.LastMove", "");
     return {};
 }
 
 std::string UIGameView::MovesLabel(int count, int optimalCount) {
-    std::string label = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") +
-                        "\n" + std::to_string(count) + "/" + std::to_string(optimalCount);
+    std::string label =
+        Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") + "\n" +
+        std::to_string(count) + "/" + std::to_string(optimalCount);
     // Over the par alone, "2/1" reads like a lost level; the moves left say it is not yet.
     if (const std::string left = MovesLeftLine(count, optimalCount); !left.empty()) label += "\n" + left;
     return label;

@@ -170,7 +170,8 @@ void BuildGameScene(Scene&) {
 
     // Dialogs, later ones on top: the rating prompt above all, as the back key treats it first.
     Dialog offer = MakeDialog("HintOfferDialog", h, "Hint.Title", {860, 820});
-    Text& offerMessage = Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46);
+    Text& offerMessage =
+        Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46);
     offerMessage.color = kInk;
     offerMessage.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>().keys = {"Hint.MessageOne"};
     TextButton("HintConfirmButton", &offer.panel->transform(), "Hint.Confirm", Bottom, {0, 250}, {560, 150},

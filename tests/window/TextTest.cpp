@@ -23,8 +23,8 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl", "tr"
 bool LaidOutElsewhere(const std::string& key) {
     for (const char* prefix : {"Notification.", "Share.", "TestPanel.Error."})
         if (key.rfind(prefix, 0) == 0) return true;
-    static const std::set<std::string> other = {"Splash.Loading", "Common.Back", "Common.Restart", "Common.Map",
-                                                "Map.Stars", "Win.Next"};
+    static const std::set<std::string> other = {"Splash.Loading", "Common.Back", "Common.Restart",
+                                                "Common.Map",     "Map.Stars",   "Win.Next"};
     return other.count(key) != 0;
 }
 

@@ -328,6 +328,8 @@ def ui_kit():
     pill_button('UI/Button_pressed.svg', 480, 160, ORANGE, ORANGE_DEEP, True)
     pill_button('UI/ButtonAlt.svg', 480, 160, TEAL, TEAL_DEEP, False)
     pill_button('UI/ButtonAlt_pressed.svg', 480, 160, TEAL, TEAL_DEEP, True)
+    # A button that cannot be pressed yet (the locked endless start).
+    pill_button('UI/ButtonOff.svg', 480, 160, '#c3c6d2', '#8e92a6', False)
     for name, icon in ICONS.items():
         round_button('UI/Icon%s.svg' % name, icon)
         round_button('UI/Icon%s_pressed.svg' % name, icon, pressed=True)

@@ -253,7 +253,7 @@ double LargestStep(const Audio& a, int channel, std::size_t from, std::size_t to
 // have, and every music loop runs from its last sample into its first as smoothly as anywhere.
 TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
     const std::filesystem::path dir = std::filesystem::path(QM_SOURCE_DIR) / "assets" / "Sounds";
-    const std::set<std::string> effects{"Click", "Swipe", "Destroy", "Win", "Lose"};
+    const std::set<std::string> effects{"Click", "Swipe", "Destroy", "Win", "Lose", "Refuse"};
     std::set<std::string> music{"Main", "Pack1", "Pack2", "Pack3", "Pack4", "Pack5", "Pack6", "Pack7", "Pack8"};
     std::set<std::string> seen;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
