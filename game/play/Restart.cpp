@@ -103,10 +103,11 @@ void GameController::HintButton() {
         // A hint shows two more moves of the solution, fewer when the solution ends first.
         const int total = modelLevel ? static_cast<int>(modelLevel->solutions.size()) : 0;
         const int shown = std::min(countByHint + 2, total) - countByHint;
+        // After showing: the label's own key fills it when the panel first wakes.
+        p->gameObject().SetActive(true);
         if (Engine::Text* m = p->message.Get())
             m->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString(
                 shown == 1 ? "Hint.MessageOne" : "Hint.Message", "");
-        p->gameObject().SetActive(true);
     }
     PauseClick();
 }
