@@ -1,5 +1,6 @@
 // The synthesiser: scores render to well-formed WAV files of the written length, bad scores are
 // refused with the file and the place, and music loops wrap without a click.
+#include "tests/support/TempFolder.h"
 #include "tools/synth/Renderer.h"
 #include "tools/synth/ScoreParser.h"
 #include "tools/synth/Wav.h"
@@ -98,8 +99,8 @@ TEST(SynthWav, OneShotRingsOutAndEndsOnSilence) {
 }
 
 TEST(SynthWav, WriteReplacesTheFileWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "qm_synth_test";
-    std::filesystem::create_directories(dir);
+    const QmTest::TempFolder folder("synth");
+    const auto dir = folder.path();
     const std::string path = (dir / "out.wav").string();
     const Audio audio = Renderer::Render(MustParse(Small(true, 1)));
     std::string error;
@@ -204,7 +205,8 @@ TEST(SynthScore, MalformedScoresNameTheFileAndThePlace) {
 
 // Runs the command line tool; returns its exit status and what it printed.
 int RunSynth(const std::string& args, std::string& output) {
-    const auto log = std::filesystem::temp_directory_path() / "qm_synth_test_run.txt";
+    const QmTest::TempFolder folder("synth_run");
+    const auto log = folder / "output.txt";
     const std::string command = std::string(QM_SYNTH_EXE) + " " + args + " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
@@ -215,9 +217,8 @@ int RunSynth(const std::string& args, std::string& output) {
 }
 
 TEST(SynthCommand, BadScoreFailsWithTheFileAndPlaceAndWritesNothing) {
-    const auto dir = std::filesystem::temp_directory_path() / "qm_synth_cmd";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const QmTest::TempFolder folder("synth_cmd");
+    const auto dir = folder.path();
     const auto bad = dir / "Broken.score.json";
     std::ofstream(bad) << "{\n \"tempo\": 120,\n \"instruments\": {\"s\": {\"osc\": [{\"wave\": \"sine\"}]}},\n"
                           " \"tracks\": [{\"instrument\": \"s\", \"notes\": \"C4 Q9\"}]\n}\n";
