@@ -1,7 +1,6 @@
 // The map as a player meets it in the window: a locked pin and the locked endless start answer a
 // click by saying what opens them, and the start looks off while it is.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -9,19 +8,6 @@
 
 namespace Quillmoor::WindowTest {
 namespace {
-
-// Progress stored before the game starts, as an earlier session would have left it.
-void StorePrefs(const Session& s, const std::vector<std::pair<std::string, int>>& prefs) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((s.dataDir() / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", nullptr,
-                 nullptr, nullptr);
-    for (const auto& [key, value] : prefs) {
-        const std::string sql = "INSERT INTO prefs VALUES('" + key + "', " + std::to_string(value) + ")";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << key;
-    }
-    sqlite3_close(db);
-}
 
 // The window centre of the shown label `name` reading `text`, or {-1, -1}.
 std::pair<int, int> LabelAt(const nlohmann::json& state, const std::string& name, const std::string& text) {
@@ -68,8 +54,8 @@ TEST(WindowMap, TheLockedEndlessStartLooksOffAndSaysWhatUnlocksIt) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     Session s("map_endless");
     // The last run was endless: the map opens at the endless panel.
-    StorePrefs(s, {{"isEndless", 1}, {"maxOpenLevel", 12}});
     std::string why;
+    ASSERT_TRUE(s.StorePrefs({{"isEndless", 1}, {"maxOpenLevel", 12}}, why)) << why;
     ASSERT_TRUE(s.Start({}, why)) << why;
     const nlohmann::json map = OpenMap(s);
     ASSERT_EQ(map["scene"], "Map") << map.dump();

@@ -53,6 +53,24 @@ double LineContrast(const Image& shot, int x0, int y0, int x1, int y1) {
     return std::max(ContrastRatio(median, low), ContrastRatio(median, high));
 }
 
+// Every line a shown, opaque label draws reaches 4.5:1 against what is behind it, 3:1 when large.
+void ExpectReadable(const Image& shot, const nlohmann::json& t) {
+    if (!t["shown"].get<bool>() || t["color"][3].get<double>() < 0.99) return;
+    for (const auto& line : t["lines"]) {
+        const int x0 = line[0], y0 = line[1], x1 = line[2], y1 = line[3];
+        // 18 pt and up counts as large text; a line box is about 1.16 of the size.
+        const double needed = (y1 - y0) >= 28 ? 3.0 : 4.5;
+        EXPECT_GE(LineContrast(shot, x0, y0, x1, y1), needed)
+            << t["name"].get<std::string>() << " \"" << t["text"].get<std::string>() << "\" at " << line.dump();
+    }
+}
+
+bool Shown(const nlohmann::json& state, const std::string& name) {
+    for (const auto& t : state["window"]["texts"])
+        if (t["name"] == name && t["shown"]) return true;
+    return false;
+}
+
 struct Screen {
     const char* name;
     std::vector<std::string> args;
@@ -105,14 +123,7 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
                 }
             }
             EXPECT_TRUE(t["fits"].get<bool>()) << name << " cut: \"" << text << "\" at " << t["size"].dump();
-            if (!t["shown"].get<bool>() || t["color"][3].get<double>() < 0.99) continue;
-            for (const auto& line : t["lines"]) {
-                const int x0 = line[0], y0 = line[1], x1 = line[2], y1 = line[3];
-                // 18 pt and up counts as large text; a line box is about 1.16 of the size.
-                const double needed = (y1 - y0) >= 28 ? 3.0 : 4.5;
-                const double ratio = LineContrast(shot, x0, y0, x1, y1);
-                EXPECT_GE(ratio, needed) << name << " \"" << text << "\" at " << line.dump();
-            }
+            ExpectReadable(shot, t);
         }
         if (HasFailure() || std::getenv("QM_KEEP_SHOTS") != nullptr) {
             shot.WritePng(s.folder() / "shot.png");
@@ -128,6 +139,74 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, WindowText, ::testing::ValuesIn(kLanguages),
                          [](const ::testing::TestParamInfo<const char*>& c) { return std::string(c.param); });
+
+// Each pack has its own background behind the head-up display and its own stretch of the map
+// behind the pins: the texts read in every one. The first level of the first pack is a tutorial
+// and shows its sentence; the others do not.
+class WindowPackLook : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    const int pack = GetParam();
+    const int first = 30 * (pack - 1) + 1;
+    {
+        SCOPED_TRACE("game, level " + std::to_string(first));
+        Session s("pack" + std::to_string(pack) + "_game");
+        std::string why;
+        Options options;
+        options.args = {"--level", std::to_string(first)};
+        // The rating prompt, due from level 12 on, would dim the display under it.
+        ASSERT_TRUE(s.StorePrefs({{"isRateUs", 1}}, why)) << why;
+        ASSERT_TRUE(s.Start(options, why)) << why;
+        const nlohmann::json state = s.WaitFor([](const nlohmann::json& j) {
+            return j["scene"] == "Game" && j["input"] && j["window"]["covered"] == false;
+        });
+        ASSERT_EQ(state["window"]["covered"], false);
+        EXPECT_TRUE(Shown(state, "LevelText") && Shown(state, "MovesText"));
+        EXPECT_EQ(Shown(state, "TutorialSwipeText"), pack == 1);
+        const Image shot = s.Screenshot();
+        for (const auto& t : state["window"]["texts"]) ExpectReadable(shot, t);
+        if (HasFailure()) {
+            shot.WritePng(s.folder() / "shot.png");
+            s.Keep();
+        }
+        EXPECT_EQ(s.Quit(), 0) << s.Output();
+    }
+    {
+        SCOPED_TRACE("map");
+        Session s("pack" + std::to_string(pack) + "_map");
+        std::string why;
+        // Open, current and locked pins of this pack in sight, some with stars.
+        ASSERT_TRUE(s.StorePrefs({{"maxOpenLevel", first + 14},
+                                  {"lastOpenLevel", first + 12},
+                                  {"starsLevel_" + std::to_string(first + 11), 3},
+                                  {"starsLevel_" + std::to_string(first + 12), 1}},
+                                 why))
+            << why;
+        ASSERT_TRUE(s.Start({}, why)) << why;
+        nlohmann::json state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
+        const auto play = state["window"]["buttons"]["PlayButton"];
+        ASSERT_TRUE(play.is_array());
+        s.Click(play[0], play[1]);
+        state =
+            s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
+        ASSERT_EQ(state["scene"], "Map");
+        int pins = 0;
+        for (const auto& t : state["window"]["texts"])
+            if (t["name"] == "LevelNumber" && t["shown"] && !t["lines"].empty()) ++pins;
+        EXPECT_GE(pins, 5);
+        const Image shot = s.Screenshot();
+        for (const auto& t : state["window"]["texts"]) ExpectReadable(shot, t);
+        if (HasFailure()) {
+            shot.WritePng(s.folder() / "shot.png");
+            s.Keep();
+        }
+        EXPECT_EQ(s.Quit(), 0) << s.Output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPack, WindowPackLook, ::testing::Range(1, 9),
+                         [](const ::testing::TestParamInfo<int>& c) { return "pack" + std::to_string(c.param); });
 
 }  // namespace
 }  // namespace Quillmoor::WindowTest

@@ -87,6 +87,9 @@ public:
     // What the game printed so far (stdout and stderr).
     std::string Output() const;
 
+    // Stores progress in the data folder before Start, as an earlier session would have left it.
+    bool StorePrefs(const std::vector<std::pair<std::string, int>>& prefs, std::string& why) const;
+
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path dataDir() const { return folder_ / "data"; }
     std::string display() const { return display_; }
