@@ -296,4 +296,26 @@ TEST(Map, LockedPinsAndTheLockedEndlessStartSayWhatOpensThem) {
     EXPECT_EQ(game.Scene(), "Map");
 }
 
+// The endless panel's parts sit in rows that do not touch: the strip of the run's pack used to
+// run over the title and the locked sentence.
+TEST(Map, TheEndlessPanelsPartsDoNotOverlap) {
+    Game game;
+    game.Run(Prefs(R"("maxOpenLevel": 241)"));
+    const char* parts[] = {"EndlessTitle", "EndlessNumber", "EndlessShortMap",   "EndlessLamp1",
+                           "EndlessLamp2", "EndlessLocked", "EndlessStartButton"};
+    std::vector<std::pair<std::string, Rect>> rects;
+    for (const char* name : parts) {
+        const GameObject* go = game.host.world().FindObject(name, true);
+        ASSERT_NE(go, nullptr) << name;
+        rects.emplace_back(name, go->rectTransform().CanvasRect());
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect &a = rects[i].second, &b = rects[j].second;
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << rects[i].first << " overlaps " << rects[j].first;
+        }
+}
+
 }  // namespace
