@@ -1,7 +1,8 @@
 // Every label in every language, as the shipped game lays it out with its real font: the title,
 // the map and the game screen with their hidden dialogs show their whole text, every string of
 // the language's table sits in a label that shows it, and text drawn now stands out from what
-// is behind it in the window's pixels.
+// is behind it in the window's pixels. QM_KEEP_SHOTS=1 keeps every session's folder with its
+// screenshot, to look at the screens by eye.
 #include <gtest/gtest.h>
 
 #include <algorithm>
