@@ -31,7 +31,8 @@ nlohmann::json OpenMap(Session& s) {
     const auto play = state["window"]["buttons"]["PlayButton"];
     if (!play.is_array()) return state;
     s.Click(play[0], play[1]);
-    return s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
+    return s.WaitSettled(
+        [](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
 }
 
 TEST(WindowMap, ALockedPinSaysWhichLevelOpensIt) {

@@ -110,7 +110,7 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
             ASSERT_EQ(state["scene"], "Map");
         }
         // Pixels are read once the loading overlay has gone.
-        state = s.WaitFor([](const nlohmann::json& j) { return j["window"]["covered"] == false; });
+        state = s.WaitSettled([](const nlohmann::json& j) { return j["window"]["covered"] == false; });
         ASSERT_EQ(state["window"]["covered"], false);
         const Image shot = s.Screenshot();
         ASSERT_FALSE(shot.empty());
@@ -159,7 +159,7 @@ TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
         // The rating prompt, due from level 12 on, would dim the display under it.
         ASSERT_TRUE(s.StorePrefs({{"isRateUs", 1}}, why)) << why;
         ASSERT_TRUE(s.Start(options, why)) << why;
-        const nlohmann::json state = s.WaitFor([](const nlohmann::json& j) {
+        const nlohmann::json state = s.WaitSettled([](const nlohmann::json& j) {
             return j["scene"] == "Game" && j["input"] && j["window"]["covered"] == false;
         });
         ASSERT_EQ(state["window"]["covered"], false);
@@ -189,8 +189,8 @@ TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
         const auto play = state["window"]["buttons"]["PlayButton"];
         ASSERT_TRUE(play.is_array());
         s.Click(play[0], play[1]);
-        state =
-            s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
+        state = s.WaitSettled(
+            [](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
         ASSERT_EQ(state["scene"], "Map");
         int pins = 0;
         for (const auto& t : state["window"]["texts"])

@@ -351,6 +351,18 @@ nlohmann::json Session::WaitFor(const std::function<bool(const nlohmann::json&)>
     return last;
 }
 
+nlohmann::json Session::WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds) {
+    nlohmann::json previous;
+    return WaitFor(
+        [&](const nlohmann::json& j) {
+            const bool settled =
+                ready(j) && !previous.is_null() && previous["window"]["buttons"] == j["window"]["buttons"];
+            previous = j;
+            return settled;
+        },
+        timeoutSeconds);
+}
+
 bool Session::Running() const {
     if (game_ <= 0) return false;
     siginfo_t info{};

@@ -79,6 +79,9 @@ public:
     nlohmann::json State(double timeoutSeconds = 10);
     // Asks for the state until `done` holds for it or the time is up; returns the last state.
     nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds = 20);
+    // As WaitFor, and the buttons have stopped moving between two answers (a scroll or a pop-up
+    // has come to rest): what a screenshot should be taken of.
+    nlohmann::json WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds = 20);
 
     // Asks the game to quit (as a window manager's close does) and waits; the exit status, or -1
     // when it had to be killed.
