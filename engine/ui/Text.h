@@ -2,6 +2,7 @@
 // wrapping, measured by the world's TextMeasurer (see EventSystem).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
 private:
     const TextMeasurer& measurer() const;
     bool FitsAt(const std::string& s, float size) const;
-    std::vector<std::string> BreakText(const std::string& s, float width, float size) const;
+    std::vector<std::string> BreakText(const std::string& s, float width, float size, std::size_t maxLines) const;
 
     // The last fit worked out, for the label that is drawn every frame with the same text.
     struct FitCache {

@@ -174,8 +174,8 @@ TEST(Hints, TheOfferSaysHowManyMovesItWillShow) {
         SCOPED_TRACE(std::to_string(c.moves) + " moves, " + std::to_string(c.revealed) + " revealed");
         BoardFixture f;
         Script s;
-        s.levels[20] =
-            LevelFromRows({"01", "10", "10"}, std::vector<Move>(static_cast<std::size_t>(c.moves), Move{0, 0, "up"}));
+        s.levels[20] = LevelFromRows({"01", "10", "10"},
+                                     std::vector<Move>(static_cast<std::size_t>(c.moves), Move{0, 0, QmTest::D::Up}));
         s.startLevel = 20;
         s.prefs = {{"isRateUs", 1}};
         f.StartScript(s);
@@ -192,7 +192,7 @@ TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
     BoardFixture f;
     Script s;
     // Two pairs of columns, each cleared by one exchange at the top: left pair first.
-    s.levels[7] = LevelFromRows({"0123", "1032", "1032"}, {{0, 2, "right"}, {2, 2, "right"}}, true);
+    s.levels[7] = LevelFromRows({"0123", "1032", "1032"}, {{0, 2, QmTest::D::Right}, {2, 2, QmTest::D::Right}}, true);
     s.startLevel = 7;
     f.StartScript(s);
     GameController& gc = f.controller();
