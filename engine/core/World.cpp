@@ -434,6 +434,12 @@ void World::UpdateComponents() {
     }
 }
 
+void World::ApplicationQuit() {
+    // A copy: a component may make or destroy objects while it hears the news.
+    for (Component* c : std::vector<Component*>(components_))
+        if (!c->IsDestroying()) c->OnApplicationQuit();
+}
+
 void World::Step(Micros dt) {
     Runtime* rt = Runtime::TryCurrent();
     assert(rt == nullptr || rt->world == this || rt->world == nullptr);

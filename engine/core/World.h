@@ -102,6 +102,8 @@ public:
 
     // ---- the frame
     void Step(Micros dt);
+    // The application is quitting: every live component hears it once, before the world goes.
+    void ApplicationQuit();
     long long frameCount() const { return frame_; }
     Micros nowMicros() const { return now_; }
     Micros deltaMicros() const { return delta_; }

@@ -24,6 +24,8 @@ public:
     bool neverSleep = false;
     bool multiTouchEnabled = true;
     bool isMobilePlatform = false;
+    // The platform has an app store that a rating prompt can send the player to.
+    bool hasAppStore = true;
     // The map shows its level test panel (the desktop game's --test-panel flag).
     bool testPanelEnabled = false;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/board/ElementNames.h"
 #include "game/play/GameController.h"
@@ -46,6 +47,14 @@ std::pair<int, int> Block::DirectionOf(Vec2 d) {
     return {0, d.y > 0 ? 1 : -1};
 }
 
+float Block::CellOnScreen() const {
+    const GameController* gc = GameController::instance.Get();
+    const Camera* cam = Camera::main();
+    if (gc == nullptr || cam == nullptr) return 0;
+    const float scale = gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f;
+    return gc->CellPitch() * scale * cam->PixelsPerUnit();
+}
+
 void Block::OnPointerDown(const PointerEventData& data) {
     if (!InputAllowed()) return;
     startPosMouse = data.position;
@@ -65,6 +74,11 @@ void Block::OnDrag(const PointerEventData& data) {
 
 void Block::OnPointerUp(const PointerEventData&) {
     if (!InputAllowed() || OnStartCalc.empty()) return;
+    // A click that jitters is no swipe: under a quarter of a cell on release, the block stays.
+    if (const float cell = CellOnScreen(); cell > 0 && endPosMouse.Length() < cell * 0.25f) {
+        nextPosX = 0;
+        nextPosY = 0;
+    }
     if (transform().localPosition.y == toPos.y)
         if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();
     OnStartCalc.Invoke(this, nextPosX, nextPosY);

@@ -1,6 +1,8 @@
 // How a level starts on the game screen, and what the screen does every frame.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
 #include "engine/core/World.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Image.h"
@@ -107,7 +109,10 @@ void GameController::ShowLevelMissing() {
 void GameController::OnGameStarted() {
     levelStarted_ = true;
     if (levelMissing_) return;
-    if (isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
+    // The prompt sends the player to a phone store; a platform without one never offers it.
+    const Runtime* rt = Runtime::TryCurrent();
+    const bool hasStore = rt == nullptr || rt->app == nullptr || rt->app->hasAppStore;
+    if (hasStore && isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
         isInputAll = false;
         if (UIRateUs* r = uiRateUs.Get()) r->gameObject().SetActive(true);
         PopUp(uiRateUsPanel.Get());

@@ -13,6 +13,7 @@
 #include "game/board/PoolBlocks.h"
 #include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UILose.h"
@@ -26,6 +27,7 @@
 #include "game/screens/ScreenScenes.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
+#include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
 #include "game/ui/PulseAnimation.h"
 
@@ -91,6 +93,8 @@ void BuildGameScene(Scene&) {
     gc.gridObjects = &grid.transform();
     gc.spritesBlocks = ElementSprites();
     gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    // Keyboard play: the cursor starts after the controller, so the board is there to stand on.
+    GameObject::Create("KeyboardCursor").AddComponent<KeyboardCursor>();
     Ref<GameController> ref(&gc);
     auto on = [ref](void (GameController::*handler)()) {
         return [ref, handler] {
@@ -166,6 +170,9 @@ void BuildGameScene(Scene&) {
                                     {0, 170}, {170, 170}, on(&GameController::RestartButton));
     IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190},
                on(&GameController::WinClick));
+    Button& winShare = IconButton("WinShareButton", &win.panel->transform(), "Sprites/UI/IconShare", Centre, {0, -105},
+                                  {140, 140}, {});
+    winShare.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&winShare);
     gc.uiWin = Ref<UIWin>(&uiWin);
     gc.uiWinPanel = Ref<GameObject>(win.panel);
     gc.buttonRestartWin = Ref<GameObject>(&winRestart.gameObject());
