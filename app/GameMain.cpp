@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
         Log::Error(why);
         return false;
     };
+    app.toggleFullscreen = [&host] {
+        host.ToggleFullscreen();
+        return host.IsFullscreen();
+    };
     app.setClipboardText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
 
     SystemLanguage::SetPreferredLocales(PreferredLocales());
@@ -225,6 +229,16 @@ int main(int argc, char** argv) {
                     (static_cast<float>(box.height) - y + static_cast<float>(box.y)) / box.pixelsPerPoint};
             };
             stateFile = std::make_unique<Quillmoor::Scenario::StateFile>(driver, *flags.stateFile, toWindow);
+            stateFile->hostState = [&host] {
+                int ww = 0, wh = 0, dw = 0, dh = 0;
+                SDL_GetWindowSize(host.window(), &ww, &wh);
+                SDL_GetRendererOutputSize(host.sdlRenderer(), &dw, &dh);
+                const Letterbox& box = host.letterbox();
+                return nlohmann::ordered_json{{"size", {ww, wh}},
+                                              {"drawable", {dw, dh}},
+                                              {"box", {box.x, box.y, box.width, box.height}},
+                                              {"fullscreen", host.IsFullscreen()}};
+            };
         }
         if (flags.level)
             StartLevel(world, *flags.level);
@@ -252,5 +266,6 @@ int main(int argc, char** argv) {
     runtime.mixer = nullptr;
     // The window goes before the world: nothing may capture it from here on.
     app.captureScreenshot = nullptr;
+    app.toggleFullscreen = nullptr;
     return status;
 }

@@ -14,6 +14,12 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
 
+#if defined(QM_HAS_X11)
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -41,6 +47,31 @@ bool GlIsSoftware() {
            std::strstr(s, "Software") != nullptr;
 }
 
+// Whether a window manager runs on the window's display. Without one the full-screen request
+// SDL sends reaches nobody, and the window keeps its size while SDL draws for the screen's.
+bool HasWindowManager(SDL_Window* window) {
+#if defined(QM_HAS_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+    if (data != nullptr) XFree(data);
+    return has;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 }  // namespace
 
 SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Options options)
@@ -64,8 +95,7 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
     }
     ttfUp_ = true;
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, options_.windowWidth), std::max(1, options_.windowHeight), flags);
     if (window_ == nullptr) {
@@ -96,6 +126,7 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
     EventSystem::Of(world_).SetTextMeasurer(text_.get());
     UpdateLayout();
     SDL_ShowWindow(window_);
+    if (options_.fullscreen) SetFullscreen(true);
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
@@ -306,9 +337,35 @@ void SdlHost::PollEvents() {
     while (SDL_PollEvent(&e) != 0) HandleEvent(e);
 }
 
-void SdlHost::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SdlHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+bool SdlHost::IsFullscreen() const {
+    return fullscreenByHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlHost::SetFullscreen(bool on) {
+    if (window_ == nullptr || on == IsFullscreen()) return;
+    if (on && !HasWindowManager(window_)) {
+        SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+        SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+        SDL_Rect display{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0 || display.w <= 0) {
+            Log::Warning(std::string("window: no display size for full screen: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        fullscreenByHand_ = true;
+    } else if (!on && fullscreenByHand_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+        SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+        fullscreenByHand_ = false;
+    } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("window: full screen cannot be changed: ") + SDL_GetError());
+    }
+    // The size may come later, from the window system; the resize event lays out again then.
     UpdateLayout();
 }
 

@@ -74,7 +74,12 @@ public:
     // The result of the last screenshot taken: empty when it was written.
     const std::optional<std::string>& screenshotResult() const { return screenshotResult_; }
 
+    // SDL's desktop-sized full screen where a window manager runs; without one, which nobody
+    // would act on, a borderless window the size of its display. The layout follows the size
+    // the window then really has.
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
     const Letterbox& letterbox() const { return box_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -106,6 +111,9 @@ private:
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotResult_;
     std::map<SDL_FingerID, int> fingers_;
+    // Full screen made by hand (no window manager), and the window it replaced.
+    bool fullscreenByHand_ = false;
+    SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
 };
 

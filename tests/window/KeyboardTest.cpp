@@ -1,0 +1,134 @@
+// Keyboard play through the real window: Tab and Enter work the buttons, the arrows move the
+// board cursor, Space picks a block; and the focused control wears a mark the player can see.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tests/window/WindowSession.h"
+
+namespace Quillmoor::WindowTest {
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Presses Tab until a widget whose path of names holds `name` has the keyboard focus; false when
+// none ever does.
+bool TabTo(Session& s, const std::string& name, int most = 80) {
+    for (int i = 0; i < most; ++i) {
+        const nlohmann::json st = s.State();
+        if (!st.is_null() && st["window"]["focused"].is_string() &&
+            ("/" + st["window"]["focused"].get<std::string>() + "/").find("/" + name + "/") != std::string::npos)
+            return true;
+        s.Keys({"Tab"}, 30);
+    }
+    return false;
+}
+
+bool InScene(const nlohmann::json& j, const char* scene) { return !j.is_null() && j["scene"] == scene; }
+
+TEST(WindowKeyboard, KeysAloneGoFromTheTitleToAWonLevelOne) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    Session s("keyboard");
+    std::string why;
+    ASSERT_TRUE(s.Start(Options{}, why)) << why;
+    s.WaitFor([](const nlohmann::json& j) { return InScene(j, "Main"); });
+    Pause(800);  // the overlay lifts
+    ASSERT_TRUE(TabTo(s, "PlayButton")) << s.State().dump();
+    s.Keys({"Return"});
+    s.WaitFor([](const nlohmann::json& j) { return InScene(j, "Map"); });
+    Pause(1200);
+    ASSERT_TRUE(TabTo(s, "Level_01")) << s.State().dump();
+    s.Keys({"Return"});
+    nlohmann::json st = s.WaitFor([](const nlohmann::json& j) { return InScene(j, "Game") && j["input"] == true; });
+    ASSERT_TRUE(InScene(st, "Game")) << st.dump();
+
+    // The first arrow only shows the cursor; then walk it to the block of the solution's move.
+    s.Keys({"Right"});
+    st = s.State();
+    const auto& cursor = st["window"]["cursor"];
+    ASSERT_TRUE(cursor.is_array() && cursor[2] == true) << st.dump();
+    const int dx = 1 - cursor[0].get<int>(), dy = 1 - cursor[1].get<int>();
+    for (int i = 0; i < std::abs(dx); ++i) s.Keys({dx > 0 ? "Right" : "Left"});
+    for (int i = 0; i < std::abs(dy); ++i) s.Keys({dy > 0 ? "Up" : "Down"});
+    st = s.State();
+    ASSERT_EQ(st["window"]["cursor"][0], 1) << st.dump();
+    ASSERT_EQ(st["window"]["cursor"][1], 1) << st.dump();
+    s.Keys({"space", "Down"});
+    const nlohmann::json end = s.WaitFor([](const nlohmann::json& j) {
+        return j["currentMove"] == 1 &&
+               std::find(j["dialogs"].begin(), j["dialogs"].end(), "WinDialog") != j["dialogs"].end();
+    });
+    EXPECT_EQ(end["currentMove"], 1) << end.dump();
+    EXPECT_NE(std::find(end["dialogs"].begin(), end["dialogs"].end(), "WinDialog"), end["dialogs"].end()) << end.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+}
+
+// The strongest contrast, on one side of a widget, between what the focus mark draws just outside
+// its edge and what was there before.
+double MarkContrast(const Image& before, const Image& after, int x, int y, int stepX, int stepY) {
+    double best = 1;
+    for (int d = 1; d <= 24; ++d) {
+        const int px = x + stepX * d, py = y + stepY * d;
+        if (px < 0 || py < 0 || px >= after.width || py >= after.height) break;
+        best = std::max(best, ContrastRatio(after.Luminance(px, py), before.Luminance(px, py)));
+    }
+    return best;
+}
+
+TEST(WindowKeyboard, TheFocusedControlStandsOutOnEveryScreen) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* scene;
+        const char* control;
+    };
+    const Case cases[] = {
+        {"title", {}, "Main", "PlayButton"},
+        {"map", {}, "Map", "Level_01"},
+        {"game", {"--level", "9"}, "Game", "PauseButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(std::string("focus_") + c.what);
+        std::string why;
+        Options options;
+        options.args = c.args;
+        ASSERT_TRUE(s.Start(options, why)) << why;
+        if (std::string(c.scene) == "Map") {
+            s.WaitFor([](const nlohmann::json& j) { return InScene(j, "Main"); });
+            Pause(800);
+            ASSERT_TRUE(TabTo(s, "PlayButton"));
+            s.Keys({"Return"});
+        }
+        const std::string scene = c.scene;
+        s.WaitFor([&](const nlohmann::json& j) {
+            return !j.is_null() && j["scene"] == scene && (scene != "Game" || j["input"] == true);
+        });
+        Pause(1500);
+        const Image before = s.Screenshot();
+        ASSERT_TRUE(TabTo(s, c.control)) << s.State().dump();
+        Pause(300);
+        const Image after = s.Screenshot();
+        const nlohmann::json st = s.State();
+        const auto& b = st["window"]["focusedRect"];
+        ASSERT_TRUE(b.is_array()) << st.dump();
+        const int cx = b[0], cy = b[1], w = b[2], h = b[3];
+        const int left = cx - w / 2, right = cx + w / 2, top = cy - h / 2, bottom = cy + h / 2;
+        const double sides[4] = {
+            MarkContrast(before, after, left, cy, -1, 0), MarkContrast(before, after, right, cy, 1, 0),
+            MarkContrast(before, after, cx, top, 0, -1), MarkContrast(before, after, cx, bottom, 0, 1)};
+        for (double ratio : sides) EXPECT_GE(ratio, 3.0) << c.control << " at " << cx << "," << cy;
+        if (HasFailure()) {
+            s.Keep();
+            before.WritePng(s.folder() / "before.png");
+            after.WritePng(s.folder() / "after.png");
+        }
+        EXPECT_EQ(s.Quit(), 0) << s.Output();
+    }
+}
+
+}  // namespace
+}  // namespace Quillmoor::WindowTest
