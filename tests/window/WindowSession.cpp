@@ -10,6 +10,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -326,7 +327,12 @@ nlohmann::json Session::State(double timeoutSeconds) {
     while (Clock::now() < end) {
         if (fs::exists(file)) {
             auto j = nlohmann::json::parse(ReadFile(file), nullptr, false);
-            if (!j.is_discarded()) return j;
+            if (!j.is_discarded()) {
+                if (j["log"].is_array())
+                    for (const auto& line : j["log"])
+                        if (line.is_string()) log_.push_back(line.get<std::string>());
+                return j;
+            }
         }
         if (!Running()) return nullptr;
         // A signal that came before the handler was installed is lost: ask again.
@@ -348,6 +354,11 @@ nlohmann::json Session::WaitFor(const std::function<bool(const nlohmann::json&)>
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < end && Running());
     return last;
+}
+
+int Session::LogCount(const std::string& part) const {
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
 bool Session::Running() const {

@@ -77,6 +77,10 @@ public:
 
     // The game's state (the object a script's dump prints), or null when it did not answer.
     nlohmann::json State(double timeoutSeconds = 10);
+    // Every log line the states read so far carried, the first start's included (each state
+    // carries only the lines that are new since the one before).
+    const std::vector<std::string>& LogLines() const { return log_; }
+    int LogCount(const std::string& part) const;
     // Asks for the state until `done` holds for it or the time is up; returns the last state.
     nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds = 20);
 
@@ -105,6 +109,7 @@ private:
     std::string window_;
     int gameStatus_ = -1;
     bool keep_ = false;
+    std::vector<std::string> log_;
 };
 
 }  // namespace Quillmoor::WindowTest
