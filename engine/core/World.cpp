@@ -330,6 +330,7 @@ H* HandlerFor(GameObject* start) {
 void World::ProcessInput() {
     mouseDownThisFrame_ = false;
     mouseUpThisFrame_ = false;
+    pointerUpThisFrame_ = false;
     keysDown_.fill(false);
     keysUp_.fill(false);
     while (!keyQueue_.empty()) {
@@ -386,6 +387,7 @@ void World::ProcessInput() {
             }
             case PointerPhase::Up:
             case PointerPhase::Cancel: {
+                pointerUpThisFrame_ = true;
                 if (e.pointerId == 0) {
                     mouseUpThisFrame_ = true;
                     mouseHeld_ = false;

@@ -123,6 +123,8 @@ public:
     GameObject* PickAt(Vec2 screenPosition) const;
     bool mouseButtonDown() const { return mouseDownThisFrame_; }
     bool mouseButtonUp() const { return mouseUpThisFrame_; }
+    // Any pointer, the mouse or a finger, was released during this frame.
+    bool pointerReleased() const { return pointerUpThisFrame_; }
     bool mouseButtonHeld() const { return mouseHeld_; }
     Vec2 mousePosition() const { return mousePosition_; }
     bool keyDown(Key key) const { return keysDown_[static_cast<int>(key)]; }
@@ -210,6 +212,7 @@ private:
     std::map<int, Press> presses_;
     bool mouseDownThisFrame_ = false;
     bool mouseUpThisFrame_ = false;
+    bool pointerUpThisFrame_ = false;
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
     std::array<bool, static_cast<int>(Key::Count)> keysDown_{};

@@ -131,7 +131,8 @@ void GameController::HideTutorialHint() {
 }
 
 void GameController::Update() {
-    if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // Any release, of the mouse or of a finger (fingers have ids from 1).
+    if (world().pointerReleased() && Shown(uiTutorialHint.Get())) HideTutorialHint();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
         LaterRateClick();

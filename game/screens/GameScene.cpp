@@ -55,11 +55,14 @@ std::vector<Ref<GameObject>> StarRow(const std::string& prefix, Transform* paren
 }  // namespace
 
 void EnsureProcessObjects(World& world) {
-    (void)world;
     if (!Quillmoor::Pool::PoolBlocks::Instance) {
+        // In a batch the pool wakes once its Count is set, as if loaded with a scene, and makes
+        // its blocks at once on every path (a level started directly too).
+        world.BeginBatch();
         auto& go = GameObject::Create("PoolBlocks");
         auto& pool = go.AddComponent<Quillmoor::Pool::PoolBlocks>();
         pool.poolBlocks.Count = kPoolBlocks;
+        world.EndBatch();
     }
     if (!SoundsController::controller) SoundsController::CreateWithGameSounds();
     if (!AdsSDK::ads) {

@@ -3,6 +3,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "game/audio/SoundsController.h"
+#include "game/board/Block.h"
+#include "game/board/PoolBlocks.h"
 #include "game/play/AnimationHeart.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -87,6 +89,101 @@ TEST(GameFlow, TheLastLevelsWinReturnsToTheMapAndOpensEndlessMode) {
     EXPECT_EQ(d[2]["prefs"]["maxOpenLevel"], 241);
     ASSERT_NE(game.Map(), nullptr);
     EXPECT_TRUE(game.Map()->buttonPlayEndlessMode->GetComponent<Button>()->interactable);
+}
+
+// Level 4: one move, not a tutorial, so the hint button is there; level 5 follows in its pack.
+constexpr const char* kOneMoveLevel = R"({"start": {"level": 4}, "steps": [{"wait": 1}]})";
+
+std::size_t PoolTotal() {
+    const auto* pool = Quillmoor::Pool::PoolBlocks::Instance.Get();
+    return pool != nullptr ? pool->FreeCount() + pool->ActiveCount() : 0;
+}
+
+TEST(GameFlow, AStartOnALevelMakesThePoolsBlocksFirst) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    // Made at once, not one by one as a board asks: the largest board fits in them.
+    EXPECT_EQ(PoolTotal(), 100u);
+}
+
+TEST(GameFlow, TheBackKeyDuringTheNextLevelDipLeavesWithEveryBlockBackInThePool) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    const std::size_t made = PoolTotal();
+    auto d = game.Run(
+        "{\"steps\": [" + SolutionSteps(4) +
+        R"(, {"wait": 1}, {"click": "WinNextButton"}, {"wait": 0.05}, {"back": true}, {"wait": 2}, {"dump": "left"}]})");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0]["scene"], "Map");
+    EXPECT_EQ(GameController::instance.Get(), nullptr);
+    ASSERT_NE(Quillmoor::Pool::PoolBlocks::Instance.Get(), nullptr);
+    EXPECT_EQ(Quillmoor::Pool::PoolBlocks::Instance->ActiveCount(), 0u);
+    EXPECT_EQ(PoolTotal(), made) << "no block went with the screen";
+    EXPECT_EQ(Quillmoor::Pool::PoolBlocks::Instance->FreeCount(), made);
+}
+
+TEST(GameFlow, ADialogOpenedDuringTheWinningSettleIsGoneOnTheNextLevel) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    auto model = Parcer::Instance().LoadModels(4);
+    ASSERT_TRUE(model);
+    const auto& m = model->solutions.front();
+    const std::string swipe =
+        "{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction + "\"]}";
+    // The hint offer opened while the winning move still settles: the win dialog opens above it.
+    {
+        auto d = game.Run(
+            R"({"steps": [)" + swipe +
+            R"(, {"click": "HintButton"}, {"wait": 2}, {"dump": "won"}, {"click": "WinNextButton"}, {"wait": 1.5}, {"dump": "next"}]})");
+        ASSERT_EQ(d.size(), 2u);
+        EXPECT_NE(std::find(d[0]["dialogs"].begin(), d[0]["dialogs"].end(), "WinDialog"), d[0]["dialogs"].end())
+            << d[0].dump();
+        EXPECT_EQ(d[1]["dialogs"], nlohmann::json::array()) << d[1].dump();
+        EXPECT_EQ(d[1]["input"], true);
+        EXPECT_EQ(d[1]["level"], 5);
+    }
+}
+
+TEST(GameFlow, AFingerReleaseHidesThePointerToTheHintButton) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    for (int pointer : {0, 1, 2}) {
+        SCOPED_TRACE(pointer);
+        gc->uiTutorialHint->SetActive(true);
+        game.host.world().QueuePointer({PointerPhase::Down, pointer, {20, 20}});
+        game.host.StepFrame();
+        EXPECT_TRUE(gc->uiTutorialHint->activeSelf()) << "a press alone leaves it";
+        game.host.world().QueuePointer({PointerPhase::Up, pointer, {20, 20}});
+        game.host.StepFrame();
+        EXPECT_FALSE(gc->uiTutorialHint->activeSelf());
+    }
+}
+
+// A restart while blocks fall: the rebuilt board plays nothing of the old one's fall.
+TEST(GameFlow, ARestartDuringAFallLeavesTheRebuiltBlocksStill) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    auto model = Parcer::Instance().LoadModels(4);
+    ASSERT_TRUE(model);
+    const auto& m = model->solutions.front();
+    game.Run("{\"steps\": [{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction +
+             R"("]}, {"wait": 0.4}, {"click": "RestartButton"}]})");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    int squashed = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        game.host.StepFrame();
+        if (frame < 8) continue;  // the dip's black half: the board is rebuilt in it
+        for (int x = 0; x < gc->arrayObjects.width(); ++x)
+            for (int y = 0; y < gc->arrayObjects.height(); ++y)
+                // The squash of a landing (1.25 wide, 0.85 high), not the idle breathing.
+                if (const Block* b = gc->arrayObjects.at(x, y); b != nullptr && b->transform().localScale.x > 1.1f)
+                    ++squashed;
+    }
+    EXPECT_EQ(squashed, 0);
+    EXPECT_EQ(gc->currentMove, 0);
 }
 
 }  // namespace
