@@ -327,7 +327,22 @@ H* HandlerFor(GameObject* start) {
 }
 }  // namespace
 
+void World::QueuePad(PadEvent event) {
+    const int b = static_cast<int>(event.button);
+    if (b < 0 || b >= static_cast<int>(PadButton::Count)) return;
+    padQueue_.push_back(event);
+    if (const Key k = PadKey(event.button); k != Key::Unknown) keyQueue_.push_back({k, event.down});
+}
+
 void World::ProcessInput() {
+    padDown_.fill(false);
+    while (!padQueue_.empty()) {
+        const PadEvent e = padQueue_.front();
+        padQueue_.pop_front();
+        const int b = static_cast<int>(e.button);
+        if (e.down && !padHeld_[b]) padDown_[b] = true;
+        padHeld_[b] = e.down;
+    }
     mouseDownThisFrame_ = false;
     mouseUpThisFrame_ = false;
     pointerUpThisFrame_ = false;

@@ -118,6 +118,8 @@ public:
     // ---- input
     void QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
     void QueueKey(KeyEvent event) { keyQueue_.push_back(event); }
+    // A pad button; the d-pad, A and B are queued as their keys too (PadKey).
+    void QueuePad(PadEvent event);
     void QueueScroll(Vec2 position, Vec2 delta) { scrollQueue_.push_back({position, delta}); }
     // Where a pointer would land now: the topmost raycast target's object, or none.
     GameObject* PickAt(Vec2 screenPosition) const;
@@ -130,6 +132,8 @@ public:
     bool keyDown(Key key) const { return keysDown_[static_cast<int>(key)]; }
     bool keyHeld(Key key) const { return keysHeld_[static_cast<int>(key)]; }
     bool keyUp(Key key) const { return keysUp_[static_cast<int>(key)]; }
+    bool padButtonDown(PadButton b) const { return padDown_[static_cast<int>(b)]; }
+    bool padButtonHeld(PadButton b) const { return padHeld_[static_cast<int>(b)]; }
     // Movement beyond this many pixels turns a press into a drag, which no longer clicks.
     float clickSlop = 12;
 
@@ -208,6 +212,9 @@ private:
 
     std::deque<PointerEvent> pointerQueue_;
     std::deque<KeyEvent> keyQueue_;
+    std::deque<PadEvent> padQueue_;
+    std::array<bool, static_cast<int>(PadButton::Count)> padDown_{};
+    std::array<bool, static_cast<int>(PadButton::Count)> padHeld_{};
     std::deque<std::pair<Vec2, Vec2>> scrollQueue_;
     std::map<int, Press> presses_;
     bool mouseDownThisFrame_ = false;

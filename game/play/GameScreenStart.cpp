@@ -133,6 +133,15 @@ void GameController::HideTutorialHint() {
 void GameController::Update() {
     // Any release, of the mouse or of a finger (fingers have ids from 1).
     if (world().pointerReleased() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // A pad's Start pauses and resumes play; X asks for a hint wherever the hint button is offered.
+    if (world().padButtonDown(PadButton::Start)) {
+        if (Shown(uiSettings.Get()))
+            ContinueClick();
+        else if (OpenDialogs().empty() && !blockPause && !levelMissing_)
+            MenuClick();
+    }
+    if (world().padButtonDown(PadButton::X) && isInputAll && OpenDialogs().empty() && Shown(buyHint.Get()))
+        HintButton();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
         LaterRateClick();

@@ -94,6 +94,9 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
         return;
     }
     ttfUp_ = true;
+    // Pads are welcome, never needed: without the subsystem the game plays as before.
+    padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsUp_) Log::Info(std::string("window: no game controller support: ") + SDL_GetError());
 
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -141,6 +144,9 @@ SdlHost::~SdlHost() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (screensaverOff_) SDL_EnableScreenSaver();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (ttfUp_) TTF_Quit();
     // Video only: the audio device is left to the process exit (see SdlMixer::ReleaseForExit).
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -246,6 +252,60 @@ Key SdlHost::MapKey(SDL_Keycode key) {
     return Key::Unknown;
 }
 
+bool SdlHost::MapPadButton(Uint8 button, PadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = PadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = PadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = PadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = PadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::Up;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::Down;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::Left;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::Right;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SdlHost::OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (c == nullptr) {
+        Log::Warning(std::string("window: a game controller cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (pads_.count(id) != 0) {
+        SDL_GameControllerClose(c);  // SDL opens it again for each reference; one is enough
+        return;
+    }
+    pads_[id].controller = c;
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("window: game controller ") + (name != nullptr ? name : "(no name)") + " connected");
+}
+
 int SdlHost::TouchPointer(SDL_FingerID finger, bool down) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     if (!down) return -1;
@@ -322,6 +382,39 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             }
             if (down && key == Key::F11 && e.key.repeat == 0) ToggleFullscreen();
             world_.QueueKey({key, down});
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                // Whatever it held is let go, so no direction stays pressed.
+                for (const PadEvent& up : it->second.stick.Move(0, 0)) world_.QueuePad(up);
+                SDL_GameControllerClose(it->second.controller);
+                pads_.erase(it);
+                Log::Info("window: a game controller was disconnected");
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton b;
+            if (pads_.count(e.cbutton.which) != 0 && MapPadButton(e.cbutton.button, b))
+                world_.QueuePad({b, e.type == SDL_CONTROLLERBUTTONDOWN});
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(e.caxis.which);
+            if (it == pads_.end()) break;
+            Pad& pad = it->second;
+            const float v = static_cast<float>(e.caxis.value) / 32767.f;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                pad.x = v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                pad.y = v;
+            else
+                break;
+            for (const PadEvent& d : pad.stick.Move(pad.x, pad.y)) world_.QueuePad(d);
             break;
         }
         case SDL_TEXTINPUT:

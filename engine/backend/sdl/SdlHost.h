@@ -87,6 +87,8 @@ public:
     SdlRenderer* drawer() const { return draw_.get(); }
 
     static Key MapKey(SDL_Keycode key);
+    // A game controller's button as the runtime names it; false for buttons the game has no use for.
+    static bool MapPadButton(Uint8 button, PadButton& out);
 
 private:
     bool CreateRenderer();
@@ -94,6 +96,7 @@ private:
     void PollEvents();
     void HandleEvent(const SDL_Event& e);
     int TouchPointer(SDL_FingerID finger, bool down);
+    void OpenPad(int deviceIndex);
 
     World& world_;
     Application& app_;
@@ -111,6 +114,14 @@ private:
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotResult_;
     std::map<SDL_FingerID, int> fingers_;
+    bool padsUp_ = false;
+    // Open game controllers by instance id, each with its left stick read as a d-pad.
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        StickDirections stick;
+        float x = 0, y = 0;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
     // Full screen made by hand (no window manager), and the window it replaced.
     bool fullscreenByHand_ = false;
     SDL_Rect windowedRect_{0, 0, 0, 0};

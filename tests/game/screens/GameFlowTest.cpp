@@ -2,9 +2,12 @@
 // back; a whole pack played through the map into the next pack's look and music; the last level.
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/audio/SoundsController.h"
 #include "game/board/Block.h"
 #include "game/board/PoolBlocks.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/AnimationHeart.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -89,6 +92,65 @@ TEST(GameFlow, TheLastLevelsWinReturnsToTheMapAndOpensEndlessMode) {
     EXPECT_EQ(d[2]["prefs"]["maxOpenLevel"], 241);
     ASSERT_NE(game.Map(), nullptr);
     EXPECT_TRUE(game.Map()->buttonPlayEndlessMode->GetComponent<Button>()->interactable);
+}
+
+// One press of a pad's button, as the host hands it over, and a few frames for it to act.
+void Pad(Game& game, PadButton b, int frames = 4) {
+    game.host.world().QueuePad({b, true});
+    game.host.StepFrame();
+    game.host.world().QueuePad({b, false});
+    for (int i = 0; i < frames; ++i) game.host.StepFrame();
+}
+
+TEST(GameFlow, APadAloneGoesFromTheTitleToAWonLevelOne) {
+    Game game;
+    game.Run(R"({"start": {"scene": "Splash"}, "steps": [{"wait": 3}]})");
+    ASSERT_EQ(game.Scene(), "Main");
+    Pad(game, PadButton::Down);  // focus on the first button, the play button
+    Pad(game, PadButton::A, 80);
+    ASSERT_EQ(game.Scene(), "Map");
+    // Down the map's pins to level 1's, at the bottom.
+    auto onLevelOne = [&] {
+        const Selectable* f = EventSystem::Of(game.host.world()).focused();
+        for (const Transform* t = f != nullptr ? &f->transform() : nullptr; t != nullptr; t = t->parent())
+            if (t->gameObject().name() == "Level_01") return true;
+        return false;
+    };
+    for (int i = 0; i < 30 && !onLevelOne(); ++i) Pad(game, PadButton::Down);
+    ASSERT_TRUE(onLevelOne());
+    Pad(game, PadButton::A, 80);
+    ASSERT_EQ(game.Scene(), "Game");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_TRUE(GameController::isInputAll);
+    const KeyboardCursor* cursor = game.host.world().FindObjectOfType<KeyboardCursor>();
+    ASSERT_NE(cursor, nullptr);
+    Pad(game, PadButton::Right);  // shows the cursor
+    // Level 1: cell (1, 1) down.
+    while (cursor->cellX < 1 + gc->countLR) Pad(game, PadButton::Right);
+    while (cursor->cellX > 1 + gc->countLR) Pad(game, PadButton::Left);
+    while (cursor->cellY > 1) Pad(game, PadButton::Down);
+    while (cursor->cellY < 1) Pad(game, PadButton::Up);
+    Pad(game, PadButton::A);
+    Pad(game, PadButton::Down, 120);
+    EXPECT_EQ(gc->currentMove, 1);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"WinDialog"});
+}
+
+TEST(GameFlow, APadsStartPausesAndResumesAndItsXAsksForAHint) {
+    Game game;
+    game.Run(R"({"start": {"level": 4}, "steps": [{"wait": 1}]})");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    Pad(game, PadButton::Start, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"PauseDialog"});
+    EXPECT_FALSE(GameController::isInputAll);
+    Pad(game, PadButton::Start, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{});
+    EXPECT_TRUE(GameController::isInputAll);
+    Pad(game, PadButton::X, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"HintOfferDialog"});
+    Pad(game, PadButton::B, 20);  // the back key: the offer is a pause, so it closes
 }
 
 // Level 4: one move, not a tutorial, so the hint button is there; level 5 follows in its pack.
