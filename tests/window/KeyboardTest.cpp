@@ -84,11 +84,13 @@ TEST(WindowKeyboard, TheFocusedControlStandsOutOnEveryScreen) {
         std::vector<std::string> args;
         const char* scene;
         const char* control;
+        bool paused = false;  // on the pause dialog's panel
     };
     const Case cases[] = {
         {"title", {}, "Main", "PlayButton"},
         {"map", {}, "Map", "Level_01"},
         {"game", {"--level", "9"}, "Game", "PauseButton"},
+        {"dialog", {"--level", "9"}, "Game", "ContinueButton", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +109,10 @@ TEST(WindowKeyboard, TheFocusedControlStandsOutOnEveryScreen) {
         s.WaitFor([&](const nlohmann::json& j) {
             return !j.is_null() && j["scene"] == scene && (scene != "Game" || j["input"] == true);
         });
+        if (c.paused) {
+            s.Keys({"Escape"});
+            Pause(800);
+        }
         Pause(1500);
         const Image before = s.Screenshot();
         ASSERT_TRUE(TabTo(s, c.control)) << s.State().dump();
