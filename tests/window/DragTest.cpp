@@ -24,7 +24,7 @@ TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
     Options options;
     options.args = {"--level", "1"};
     ASSERT_TRUE(s.Start(options, why)) << why;
-    const nlohmann::json start = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    const nlohmann::json start = s.WaitFor(Playing);
     ASSERT_EQ(start["level"], 1) << start.dump();
     const auto [x, y] = CellAt(start, 1, 1);
     const int cell = start["window"]["cell"].get<int>();
@@ -47,7 +47,7 @@ TEST(WindowDrag, ADragOfFifteenPixelsIsNoMove) {
     Options options;
     options.args = {"--level", "1"};
     ASSERT_TRUE(s.Start(options, why)) << why;
-    const nlohmann::json start = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    const nlohmann::json start = s.WaitFor(Playing);
     const auto [x, y] = CellAt(start, 1, 1);
     ASSERT_GE(x, 0) << start.dump();
     ASSERT_GT(start["window"]["cell"].get<int>(), 60) << "15 px must be under a quarter of a cell";

@@ -41,21 +41,25 @@ TEST(WindowKeyboard, KeysAloneGoFromTheTitleToAWonLevelOne) {
     Pause(1200);
     ASSERT_TRUE(TabTo(s, "Level_01")) << s.State().dump();
     s.Keys({"Return"});
-    nlohmann::json st = s.WaitFor([](const nlohmann::json& j) { return InScene(j, "Game") && j["input"] == true; });
+    nlohmann::json st = s.WaitFor(Playing);
     ASSERT_TRUE(InScene(st, "Game")) << st.dump();
 
     // The first arrow only shows the cursor; then walk it to the block of the solution's move.
+    // Each key waits for the game to have taken it: two keys in one frame would be one.
+    auto cursor = [&](const nlohmann::json& j) { return j["window"]["cursor"]; };
     s.Keys({"Right"});
-    st = s.State();
-    const auto& cursor = st["window"]["cursor"];
-    ASSERT_TRUE(cursor.is_array() && cursor[2] == true) << st.dump();
-    const int dx = 1 - cursor[0].get<int>(), dy = 1 - cursor[1].get<int>();
-    for (int i = 0; i < std::abs(dx); ++i) s.Keys({dx > 0 ? "Right" : "Left"});
-    for (int i = 0; i < std::abs(dy); ++i) s.Keys({dy > 0 ? "Up" : "Down"});
-    st = s.State();
-    ASSERT_EQ(st["window"]["cursor"][0], 1) << st.dump();
-    ASSERT_EQ(st["window"]["cursor"][1], 1) << st.dump();
-    s.Keys({"space", "Down"});
+    st = s.WaitFor([&](const nlohmann::json& j) { return cursor(j).is_array() && cursor(j)[2] == true; });
+    ASSERT_TRUE(cursor(st).is_array() && cursor(st)[2] == true) << st.dump();
+    while (st["window"]["cursor"][0] != 1 || st["window"]["cursor"][1] != 1) {
+        const int x = cursor(st)[0], y = cursor(st)[1];
+        s.Keys({x < 1 ? "Right" : x > 1 ? "Left" : y < 1 ? "Up" : "Down"});
+        st = s.WaitFor([&](const nlohmann::json& j) { return cursor(j)[0] != x || cursor(j)[1] != y; });
+        ASSERT_TRUE(cursor(st)[0] != x || cursor(st)[1] != y) << "the cursor did not move: " << st.dump();
+    }
+    s.Keys({"space"});
+    st = s.WaitFor([&](const nlohmann::json& j) { return cursor(j)[3] == true; });
+    ASSERT_EQ(cursor(st)[3], true) << "Space picks the block: " << st.dump();
+    s.Keys({"Down"});
     const nlohmann::json end = s.WaitFor([](const nlohmann::json& j) {
         return j["currentMove"] == 1 &&
                std::find(j["dialogs"].begin(), j["dialogs"].end(), "WinDialog") != j["dialogs"].end();
@@ -107,7 +111,7 @@ TEST(WindowKeyboard, TheFocusedControlStandsOutOnEveryScreen) {
         }
         const std::string scene = c.scene;
         s.WaitFor([&](const nlohmann::json& j) {
-            return !j.is_null() && j["scene"] == scene && (scene != "Game" || j["input"] == true);
+            return !j.is_null() && j["scene"] == scene && (scene != "Game" || Playing(j));
         });
         if (c.paused) {
             s.Keys({"Escape"});
@@ -116,16 +120,22 @@ TEST(WindowKeyboard, TheFocusedControlStandsOutOnEveryScreen) {
         Pause(1500);
         const Image before = s.Screenshot();
         ASSERT_TRUE(TabTo(s, c.control)) << s.State().dump();
-        Pause(300);
-        const Image after = s.Screenshot();
         const nlohmann::json st = s.State();
         const auto& b = st["window"]["focusedRect"];
         ASSERT_TRUE(b.is_array()) << st.dump();
         const int cx = b[0], cy = b[1], w = b[2], h = b[3];
         const int left = cx - w / 2, right = cx + w / 2, top = cy - h / 2, bottom = cy + h / 2;
-        const double sides[4] = {
-            MarkContrast(before, after, left, cy, -1, 0), MarkContrast(before, after, right, cy, 1, 0),
-            MarkContrast(before, after, cx, top, 0, -1), MarkContrast(before, after, cx, bottom, 0, 1)};
+        // The weakest side of the mark; the frame that shows it may take a moment to come.
+        Image after;
+        double sides[4] = {1, 1, 1, 1};
+        for (int i = 0; i < 50 && *std::min_element(sides, sides + 4) < 3.0; ++i) {
+            Pause(100);
+            after = s.Screenshot();
+            sides[0] = MarkContrast(before, after, left, cy, -1, 0);
+            sides[1] = MarkContrast(before, after, right, cy, 1, 0);
+            sides[2] = MarkContrast(before, after, cx, top, 0, -1);
+            sides[3] = MarkContrast(before, after, cx, bottom, 0, 1);
+        }
         for (double ratio : sides) EXPECT_GE(ratio, 3.0) << c.control << " at " << cx << "," << cy;
         if (HasFailure()) {
             s.Keep();

@@ -63,7 +63,7 @@ TEST(WindowStart, NoRatingPromptOnTheDesktop) {
     Options options;
     options.args = {"--level", "12"};  // the first level that may ask, on a fresh start it would
     ASSERT_TRUE(s.Start(options, why)) << why;
-    const nlohmann::json st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    const nlohmann::json st = s.WaitFor(Playing);
     EXPECT_EQ(st["input"], true) << st.dump();
     EXPECT_FALSE(Has(st["dialogs"], "RateUsDialog")) << st.dump();
     EXPECT_FALSE(st["window"]["buttons"].contains("RateNowButton")) << st.dump();
@@ -98,8 +98,7 @@ TEST(WindowStart, TheShareButtonsWriteAPictureOfTheWindow) {
         options.env = {{"XDG_PICTURES_DIR", pictures.string()}};
         ASSERT_TRUE(s.Start(options, why)) << why;
         if (std::string(c.what) == "win") {
-            const nlohmann::json start =
-                s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+            const nlohmann::json start = s.WaitFor(Playing);
             const auto [x, y] = CellAt(start, 1, 1);
             s.Drag(x, y, x, y + start["window"]["cell"].get<int>());
         }

@@ -18,8 +18,6 @@ std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
     return {-1, -1};
 }
 
-bool Playing(const nlohmann::json& j) { return !j.is_null() && j["scene"] == "Game" && j["input"] == true; }
-
 // Share of the pixels in a column band [x0, x1) that are not near black.
 double LitShare(const Image& image, int x0, int x1) {
     long lit = 0, all = 0;
@@ -64,8 +62,13 @@ TEST(WindowMode, FullScreenFillsTheScreenAndPlaysWithAndWithoutAWindowManager) {
         EXPECT_EQ(s.WindowSize(), (std::pair<int, int>{1280, 1024})) << st.dump();
         EXPECT_EQ(st["window"]["host"]["size"], nlohmann::json::array({1280, 1024})) << st.dump();
         EXPECT_EQ(st["window"]["host"]["box"][3], 1024) << "the game's area is the screen's height";
-        Pause(300);
-        const Image full = s.Screenshot();
+        // The first frame at the new size may still be on its way.
+        Image full = s.Screenshot();
+        for (int i = 0;
+             i < 50 && (full.width != 1280 || LitShare(full, 0, 300) <= 0.9 || LitShare(full, 980, 1280) <= 0.9); ++i) {
+            Pause(100);
+            full = s.Screenshot();
+        }
         ASSERT_EQ(full.width, 1280);
         EXPECT_GT(LitShare(full, 0, 300), 0.9) << "the scene goes on beside the game's area";
         EXPECT_GT(LitShare(full, 980, 1280), 0.9);
@@ -80,7 +83,8 @@ TEST(WindowMode, FullScreenFillsTheScreenAndPlaysWithAndWithoutAWindowManager) {
 
         s.Keys({"F11"});
         st = s.WaitFor([&](const nlohmann::json& j) {
-            return j["window"]["host"]["fullscreen"] == false && s.WindowSize() == windowed;
+            return j["window"]["host"]["fullscreen"] == false && s.WindowSize() == windowed &&
+                   j["window"]["host"]["drawable"] == nlohmann::json::array({windowed.first, windowed.second});
         });
         EXPECT_EQ(s.WindowSize(), windowed) << st.dump();
         EXPECT_EQ(st["window"]["host"]["drawable"], nlohmann::json::array({windowed.first, windowed.second}));
@@ -119,9 +123,12 @@ TEST(WindowMode, AWideWindowKeepsThePortraitLayoutGrownToItsHeightWithTheSceneAr
         cellPerHeight[i] = st["window"]["cell"].get<double>() / c.height;
         pausePerHeight[i] = st["window"]["buttons"]["PauseButton"][2].get<double>() / c.height;
         if (c.width > c.height) {
-            Pause(300);
-            const Image shot = s.Screenshot();
             const int left = box[0], right = box[0].get<int>() + box[2].get<int>();
+            Image shot = s.Screenshot();
+            for (int t = 0; t < 50 && (LitShare(shot, 0, left) <= 0.9 || LitShare(shot, right, c.width) <= 0.9); ++t) {
+                Pause(100);
+                shot = s.Screenshot();
+            }
             EXPECT_GT(LitShare(shot, 0, left), 0.9) << "no black bar on the left";
             EXPECT_GT(LitShare(shot, right, c.width), 0.9) << "no black bar on the right";
             if (HasFailure()) {

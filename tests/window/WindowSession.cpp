@@ -117,6 +117,11 @@ bool Image::WritePng(const fs::path& file) const {
     return ok;
 }
 
+bool Playing(const nlohmann::json& j) {
+    return j.is_object() && j["scene"] == "Game" && j["input"] == true && j["board"].is_array() &&
+           !j["board"].empty() && j["window"]["cells"].is_array() && !j["window"]["cells"].empty();
+}
+
 double ContrastRatio(double l1, double l2) {
     if (l1 < l2) std::swap(l1, l2);
     return (l1 + 0.05) / (l2 + 0.05);

@@ -34,6 +34,11 @@ struct Image {
     bool WritePng(const std::filesystem::path& file) const;
 };
 
+// Whether a state is of a level in play: the game screen with its board built and taking input.
+// (Input alone is not enough: the gate is still open from the screen before until the level's
+// start closes it.)
+bool Playing(const nlohmann::json& state);
+
 // WCAG contrast ratio of two relative luminances.
 double ContrastRatio(double l1, double l2);
 
