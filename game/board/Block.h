@@ -74,7 +74,8 @@ public:
     // One cell of the board in screen pixels, or 0 without a board or camera.
     float CellOnScreen() const;
 
-    // The element of a name as level files write it, any letter case; Empty when unknown.
+    // The element of a name as level files write it, any letter case; Empty when unknown. The
+    // names and the values are the board model's (Quillmoor::Model::Element).
     static EBlockType TypeFromName(std::string_view name);
     static const char* TypeName(EBlockType type);
 
