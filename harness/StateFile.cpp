@@ -15,6 +15,9 @@
 #include "engine/ui/Text.h"
 #include "game/localisation/LabelStrings.h"
 #include "game/localisation/LocalizableText.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/GameController.h"
 #include "game/screens/LoadingController.h"
 
@@ -163,6 +166,24 @@ nlohmann::ordered_json StateFile::Where() const {
             }
     }
     where["texts"] = texts;
+    // The keyboard's place: the focused widget, and the board cursor in playable cells.
+    // The focused widget by its path of names ("Level_01/LevelButtonPin"), and where it is.
+    const Selectable* focused = EventSystem::Of(*driver_.world).focused();
+    std::string path;
+    for (const Transform* t = focused != nullptr ? &focused->transform() : nullptr; t != nullptr; t = t->parent())
+        path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+    where["focused"] = path;
+    if (focused != nullptr && focused->transform().IsRect())
+        if (Canvas* canvas = Canvas::Of(focused->gameObject())) {
+            const Rect r = canvas->CanvasToScreen(focused->gameObject().rectTransform().CanvasRect());
+            auto [ax, ay] = toWindow_(r.x, r.y);
+            auto [bx, by] = toWindow_(r.x + r.width, r.y + r.height);
+            where["focusedRect"] = {std::lround((ax + bx) / 2), std::lround((ay + by) / 2),
+                                    std::lround(std::fabs(bx - ax)), std::lround(std::fabs(by - ay))};
+        }
+    if (const KeyboardCursor* k = driver_.world->FindObjectOfType<KeyboardCursor>(); k != nullptr && gc != nullptr)
+        where["cursor"] = {k->cellX - gc->countLR, k->cellY, k->shown, k->picked};
+    if (hostState) where["host"] = hostState();
     return where;
 }
 

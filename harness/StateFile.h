@@ -29,6 +29,9 @@ public:
     // Called once a frame: writes the state when it was asked for since the last call.
     void Poll();
 
+    // What the window's host adds under "window" "host" (its size, full screen...); optional.
+    std::function<nlohmann::ordered_json()> hostState;
+
 private:
     nlohmann::ordered_json Where() const;
     nlohmann::ordered_json DrawnLines(const Engine::Text& t) const;

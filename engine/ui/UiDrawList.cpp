@@ -21,6 +21,31 @@ Rect Intersection(const Rect& a, const Rect& b) {
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
+
+// The keyboard focus mark: a light ring with a dark ring round it, just outside the widget.
+// One of the two stands out against any background, light or dark.
+void AddFocusRing(std::vector<UiDrawItem>& out, const UiDrawItem& of, const Rect& r) {
+    const float t = std::clamp(std::min(r.width, r.height) * 0.05f, 2.f, 8.f);
+    auto frame = [&](float inset, Color color) {
+        const float x0 = r.x - inset - t, y0 = r.y - inset - t;
+        const float w = r.width + 2 * (inset + t), h = r.height + 2 * (inset + t);
+        const Rect bars[4] = {
+            {x0, y0, w, t}, {x0, y0 + h - t, w, t}, {x0, y0 + t, t, h - 2 * t}, {x0 + w - t, y0 + t, t, h - 2 * t}};
+        for (const Rect& b : bars) {
+            UiDrawItem item;
+            item.objectName = of.objectName + "#focus";
+            item.inFrontOfWorld = of.inFrontOfWorld;
+            item.sortingOrder = of.sortingOrder;
+            item.rect = b;
+            item.clipped = of.clipped;
+            item.clip = of.clip;
+            item.color = color;
+            out.push_back(item);
+        }
+    };
+    frame(t * 0.5f, Color::White());
+    frame(t * 1.5f, Color{0.06f, 0.05f, 0.1f, 1});
+}
 }  // namespace
 
 std::vector<UiDrawItem> CollectUiDrawList(World& world) {
@@ -34,6 +59,9 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
         return a->sortingOrder < b->sortingOrder;
     });
     std::vector<UiDrawItem> out;
+    UiDrawItem ring;
+    Rect ringRect;
+    const GameObject* ringOf = nullptr;
     const Graphic* focusedGraphic = nullptr;
     if (!canvases.empty())
         if (Selectable* f = canvases.front()->eventSystem().focused()) focusedGraphic = f->targetGraphic.Get();
@@ -74,10 +102,27 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
                 }
                 const std::size_t first = out.size();
                 graphic->AddDrawItems(out);
-                if (graphic == focusedGraphic)
-                    for (std::size_t i = first; i < out.size(); ++i) out[i].focused = true;
+                if (graphic == focusedGraphic && out.size() > first) {
+                    float x0 = out[first].rect.x, y0 = out[first].rect.y;
+                    float x1 = x0 + out[first].rect.width, y1 = y0 + out[first].rect.height;
+                    for (std::size_t i = first; i < out.size(); ++i) {
+                        out[i].focused = true;
+                        x0 = std::min(x0, out[i].rect.x);
+                        y0 = std::min(y0, out[i].rect.y);
+                        x1 = std::max(x1, out[i].rect.x + out[i].rect.width);
+                        y1 = std::max(y1, out[i].rect.y + out[i].rect.height);
+                    }
+                    ring = out[first];
+                    ringRect = {x0, y0, x1 - x0, y1 - y0};
+                    ringOf = &g;
+                }
             }
             for (Transform* child : g.transform().children()) walk(child->gameObject(), clipped, clip);
+            // After the widget's own children, so its label or icon never covers the mark.
+            if (ringOf == &g) {
+                AddFocusRing(out, ring, ringRect);
+                ringOf = nullptr;
+            }
         };
         walk(c->gameObject(), false, {});
         while (!later.empty()) {

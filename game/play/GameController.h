@@ -205,6 +205,8 @@ private:
     bool levelStarted_ = false;
     // A next level is on its way behind the dip; a second press of next must not skip one more.
     bool nextLevelPending_ = false;
+    // The player left for the map: a next level's dip still running builds nothing more.
+    bool leaving_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
 };

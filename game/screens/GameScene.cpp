@@ -14,6 +14,7 @@
 #include "game/board/PoolBlocks.h"
 #include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UILose.h"
@@ -28,6 +29,7 @@
 #include "game/screens/ScreenScenes.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
+#include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
 #include "game/ui/PulseAnimation.h"
 
@@ -55,11 +57,14 @@ std::vector<Ref<GameObject>> StarRow(const std::string& prefix, Transform* paren
 }  // namespace
 
 void EnsureProcessObjects(World& world) {
-    (void)world;
     if (!Quillmoor::Pool::PoolBlocks::Instance) {
+        // In a batch the pool wakes once its Count is set, as if loaded with a scene, and makes
+        // its blocks at once on every path (a level started directly too).
+        world.BeginBatch();
         auto& go = GameObject::Create("PoolBlocks");
         auto& pool = go.AddComponent<Quillmoor::Pool::PoolBlocks>();
         pool.poolBlocks.Count = kPoolBlocks;
+        world.EndBatch();
     }
     if (!SoundsController::controller) SoundsController::CreateWithGameSounds();
     if (!AdsSDK::ads) {
@@ -94,6 +99,8 @@ void BuildGameScene(Scene&) {
     gc.gridObjects = &grid.transform();
     gc.spritesBlocks = ElementSprites();
     gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    // Keyboard play: the cursor starts after the controller, so the board is there to stand on.
+    GameObject::Create("KeyboardCursor").AddComponent<KeyboardCursor>();
     Ref<GameController> ref(&gc);
     auto on = [ref](void (GameController::*handler)()) {
         return [ref, handler] {
@@ -192,6 +199,9 @@ void BuildGameScene(Scene&) {
                                     {0, 170}, {170, 170}, on(&GameController::RestartButton));
     IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190},
                on(&GameController::WinClick));
+    Button& winShare = IconButton("WinShareButton", &win.panel->transform(), "Sprites/UI/IconShare", Centre, {0, -105},
+                                  {140, 140}, {});
+    winShare.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&winShare);
     gc.uiWin = Ref<UIWin>(&uiWin);
     gc.uiWinPanel = Ref<GameObject>(win.panel);
     gc.buttonRestartWin = Ref<GameObject>(&winRestart.gameObject());

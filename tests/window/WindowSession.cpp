@@ -11,6 +11,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,11 @@ bool Image::WritePng(const fs::path& file) const {
     const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
+}
+
+bool Playing(const nlohmann::json& j) {
+    return j.is_object() && j["scene"] == "Game" && j["input"] == true && j["board"].is_array() &&
+           !j["board"].empty() && j["window"]["cells"].is_array() && !j["window"]["cells"].empty();
 }
 
 double ContrastRatio(double l1, double l2) {
@@ -327,7 +333,12 @@ nlohmann::json Session::State(double timeoutSeconds) {
     while (Clock::now() < end) {
         if (fs::exists(file)) {
             auto j = nlohmann::json::parse(ReadFile(file), nullptr, false);
-            if (!j.is_discarded()) return j;
+            if (!j.is_discarded()) {
+                if (j["log"].is_array())
+                    for (const auto& line : j["log"])
+                        if (line.is_string()) log_.push_back(line.get<std::string>());
+                return j;
+            }
         }
         if (!Running()) return nullptr;
         // A signal that came before the handler was installed is lost: ask again.
@@ -361,6 +372,11 @@ nlohmann::json Session::WaitSettled(const std::function<bool(const nlohmann::jso
             return settled;
         },
         timeoutSeconds);
+}
+
+int Session::LogCount(const std::string& part) const {
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
 bool Session::Running() const {

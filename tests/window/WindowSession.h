@@ -34,6 +34,11 @@ struct Image {
     bool WritePng(const std::filesystem::path& file) const;
 };
 
+// Whether a state is of a level in play: the game screen with its board built and taking input.
+// (Input alone is not enough: the gate is still open from the screen before until the level's
+// start closes it.)
+bool Playing(const nlohmann::json& state);
+
 // WCAG contrast ratio of two relative luminances.
 double ContrastRatio(double l1, double l2);
 
@@ -77,6 +82,10 @@ public:
 
     // The game's state (the object a script's dump prints), or null when it did not answer.
     nlohmann::json State(double timeoutSeconds = 10);
+    // Every log line the states read so far carried, the first start's included (each state
+    // carries only the lines that are new since the one before).
+    const std::vector<std::string>& LogLines() const { return log_; }
+    int LogCount(const std::string& part) const;
     // Asks for the state until `done` holds for it or the time is up; returns the last state.
     nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds = 20);
     // As WaitFor, and the buttons have stopped moving between two answers (a scroll or a pop-up
@@ -111,6 +120,7 @@ private:
     std::string window_;
     int gameStatus_ = -1;
     bool keep_ = false;
+    std::vector<std::string> log_;
 };
 
 }  // namespace Quillmoor::WindowTest
