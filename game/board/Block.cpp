@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/play/GameController.h"
 #include "model/Element.h"
@@ -50,8 +51,17 @@ std::pair<int, int> Block::DirectionOf(Vec2 d) {
     return {0, d.y > 0 ? 1 : -1};
 }
 
+float Block::CellOnScreen() const {
+    const GameController* gc = GameController::instance.Get();
+    const Camera* cam = Camera::main();
+    if (gc == nullptr || cam == nullptr) return 0;
+    const float scale = gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f;
+    return gc->CellPitch() * scale * cam->PixelsPerUnit();
+}
+
 void Block::OnPointerDown(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    // A block the tutorial holds still follows the gesture, to answer it with a refusal.
+    if (!GameController::isInputAll) return;
     startPosMouse = data.position;
     endPosMouse = data.position;
     nextPosX = 0;
@@ -59,7 +69,7 @@ void Block::OnPointerDown(const PointerEventData& data) {
 }
 
 void Block::OnDrag(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    if (!GameController::isInputAll) return;
     curMousePos = data.position;
     endPosMouse = data.position - startPosMouse;
     auto [dx, dy] = DirectionOf(endPosMouse);
@@ -68,7 +78,16 @@ void Block::OnDrag(const PointerEventData& data) {
 }
 
 void Block::OnPointerUp(const PointerEventData&) {
+    if (GameController::isInputAll && !isInput && (nextPosX != 0 || nextPosY != 0)) {
+        if (GameController* gc = GameController::instance.Get()) gc->RefuseMove(this);
+        return;
+    }
     if (!InputAllowed() || OnStartCalc.empty()) return;
+    // A click that jitters is no swipe: under a quarter of a cell on release, the block stays.
+    if (const float cell = CellOnScreen(); cell > 0 && endPosMouse.Length() < cell * 0.25f) {
+        nextPosX = 0;
+        nextPosY = 0;
+    }
     if (transform().localPosition.y == toPos.y)
         if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();
     OnStartCalc.Invoke(this, nextPosX, nextPosY);

@@ -142,6 +142,8 @@ public:
     void Tutorial();
     void AnimationFinger();
     void HideHint();
+    // A move the rules do not take: the block shakes and a soft knock plays.
+    void RefuseMove(Block* block);
     static std::pair<int, int> GetDirection(const std::string& type);
 
     // ---- restart and hint grants (play/Restart.cpp)
@@ -203,6 +205,8 @@ private:
     bool levelStarted_ = false;
     // A next level is on its way behind the dip; a second press of next must not skip one more.
     bool nextLevelPending_ = false;
+    // The player left for the map: a next level's dip still running builds nothing more.
+    bool leaving_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
 };

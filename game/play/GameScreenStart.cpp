@@ -2,6 +2,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
 #include "engine/core/World.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Image.h"
@@ -67,6 +69,7 @@ void GameController::Init() {
     if (view != nullptr) {
         view->optimalCount = static_cast<int>(modelLevel->solutions.size());
         view->maxNumberLevels = EndlessMaxNumberLevels();
+        view->tutorial = modelLevel->levelInfo.isTutorial;
     }
 
     if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(true));
@@ -108,7 +111,10 @@ void GameController::ShowLevelMissing() {
 void GameController::OnGameStarted() {
     levelStarted_ = true;
     if (levelMissing_) return;
-    if (isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
+    // The prompt sends the player to a phone store; a platform without one never offers it.
+    const Runtime* rt = Runtime::TryCurrent();
+    const bool hasStore = rt == nullptr || rt->app == nullptr || rt->app->hasAppStore;
+    if (hasStore && isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
         isInputAll = false;
         if (UIRateUs* r = uiRateUs.Get()) r->gameObject().SetActive(true);
         PopUp(uiRateUsPanel.Get());
@@ -127,7 +133,17 @@ void GameController::HideTutorialHint() {
 }
 
 void GameController::Update() {
-    if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // Any release, of the mouse or of a finger (fingers have ids from 1).
+    if (world().pointerReleased() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // A pad's Start pauses and resumes play; X asks for a hint wherever the hint button is offered.
+    if (world().padButtonDown(PadButton::Start)) {
+        if (Shown(uiSettings.Get()))
+            ContinueClick();
+        else if (OpenDialogs().empty() && !blockPause && !levelMissing_)
+            MenuClick();
+    }
+    if (world().padButtonDown(PadButton::X) && isInputAll && OpenDialogs().empty() && Shown(buyHint.Get()))
+        HintButton();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
         LaterRateClick();

@@ -115,13 +115,14 @@ void GameController::WinClick() {
         GameController* gc = self.Get();
         if (gc == nullptr) return;
         gc->nextLevelPending_ = false;
+        if (gc->leaving_) return;
         gc->ResetLevel();
         gc->Init();
         gc->OnGameStarted();
     };
     auto done = [self] {
         GameController* gc = self.Get();
-        if (gc == nullptr) return;
+        if (gc == nullptr || gc->leaving_) return;
         // A rating prompt opened by the new level's start keeps the board closed until answered.
         const UIRateUs* prompt = gc->uiRateUs.Get();
         if (prompt == nullptr || !prompt->gameObject().activeSelf()) isInputAll = true;
@@ -135,6 +136,7 @@ void GameController::WinClick() {
 }
 
 void GameController::MainClick() {
+    leaving_ = true;
     ReturnBlocks();
     // Nothing of the level may settle, win or lose once the player has left it.
     StopSettleLoop();

@@ -15,6 +15,7 @@
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/ServicesInitializer.h"
 #include "game/services/ScreenAnalitycs.h"
+#include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
 
 using namespace Engine;
@@ -63,6 +64,9 @@ void BuildMainScene(Scene&) {
     Button& settings = IconButton("SettingsButton", &ui.transform(), "Sprites/UI/IconSettings", BottomRight,
                                   {-150, 170}, {170, 170}, Call(ref, &MainController::OnSettingsClick));
     screen.settingsButton = Ref<GameObject>(&settings.gameObject());
+    Button& share =
+        IconButton("ShareButton", &ui.transform(), "Sprites/UI/IconShare", Bottom, {0, 170}, {170, 170}, {});
+    share.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&share);
 
     Dialog dialog = MakeDialog("SettingsDialog", &ui.transform(), "MainMenu.Settings", {860, 700});
     Transform* p = &dialog.panel->transform();

@@ -1,6 +1,7 @@
 // Encoding in blocks through libvorbisenc's analysis interface, pages gathered in memory;
 // decoding from memory through libvorbisfile, which trims the codec's padding by granule.
 #include "tools/synth/Ogg.h"
+#include "tools/synth/WriteFile.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -173,27 +174,7 @@ bool Ogg::Write(const std::string& path, const std::vector<std::uint8_t>& bytes,
         error = path + ": the encoder refused the format";
         return false;
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = path + ": cannot write the file";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = path + ": write failed";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = path + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, bytes, error);
 }
 
 }  // namespace Quillmoor::Synth

@@ -1,5 +1,6 @@
 // RIFF/WAVE writer: a 44-byte header (fmt chunk with PCM, data chunk) and little-endian samples.
 #include "tools/synth/Wav.h"
+#include "tools/synth/WriteFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,27 +54,7 @@ std::vector<std::uint8_t> Wav::Encode(const Audio& audio) {
 
 bool Wav::Write(const std::string& path, const Audio& audio, std::string& error) {
     const std::vector<std::uint8_t> bytes = Encode(audio);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = path + ": cannot write the file";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = path + ": write failed";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = path + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, bytes, error);
 }
 
 bool Wav::Read(const std::string& path, Audio& audio, std::string& error) {
