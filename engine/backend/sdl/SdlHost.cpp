@@ -240,6 +240,12 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 UpdateLayout();
+            // Frames that change nothing are not presented: an uncovered window needs one.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && draw_) draw_->Invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (draw_) draw_->Invalidate();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -322,13 +328,15 @@ bool SdlHost::Frame(Micros dt) {
         else
             SDL_EnableScreenSaver();
     }
+    if (screenshot_) draw_->Invalidate();  // the whole window is read back
     world_.Step(dt);
     if (screenshot_) {
         std::string error;
         screenshotResult_ = SdlRenderer::SaveScreenshot(renderer_, *screenshot_, error) ? std::string() : error;
         screenshot_.reset();
     }
-    SDL_RenderPresent(renderer_);
+    // A frame that drew what the last one did is not presented: standing still costs nothing.
+    if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
     return !quit_ && !app_.quitRequested;
 }
 
@@ -337,6 +345,7 @@ bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {
         error = "screenshot: no window (" + error_ + ")";
         return false;
     }
+    draw_->Invalidate();
     draw_->Render(world_);
     return SdlRenderer::SaveScreenshot(renderer_, file, error);
 }

@@ -92,10 +92,16 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
 
 float SdlText::Width(std::string_view utf8, float fontSize) const {
     if (measureFont_ == nullptr || utf8.empty()) return 0;
-    int w = 0, h = 0;
-    const std::string text(utf8);
-    if (TTF_SizeUTF8(measureFont_, text.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w) * fontSize / kMeasureSize;
+    std::string text(utf8);
+    auto known = widths_.find(text);
+    if (known == widths_.end()) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(measureFont_, text.c_str(), &w, &h) != 0) return 0;
+        // A plain bound: forgetting them all now and then costs a few measurements again.
+        if (widths_.size() >= kMaxWidths) widths_.clear();
+        known = widths_.emplace(std::move(text), w).first;
+    }
+    return static_cast<float>(known->second) * fontSize / kMeasureSize;
 }
 
 float SdlText::LineHeight(float fontSize) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/ui/TextMeasurer.h"
@@ -64,6 +65,10 @@ private:
     int drawSize_ = 0;
     std::map<Key, Entry> lines_;
     std::list<Key> lru_;
+    // Widths at the reference size: the UI lays its labels out every frame, and shaping a text
+    // costs far more than looking it up.
+    static constexpr std::size_t kMaxWidths = 4096;
+    mutable std::unordered_map<std::string, int> widths_;
 };
 
 }  // namespace Engine
