@@ -337,6 +337,7 @@ bool SdlHost::Frame(Micros dt) {
     }
     // A frame that drew what the last one did is not presented: standing still costs nothing.
     if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
+    stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
     return !quit_ && !app_.quitRequested;
 }
 
@@ -357,8 +358,16 @@ Micros SdlHost::Pace() {
     };
     if (app_.targetFrameRate > 0) {
         const Micros frame = 1000000 / app_.targetFrameRate;
-        const Micros left = frame - elapsedMicros();
-        if (left > 1000) SDL_Delay(static_cast<Uint32>(left / 1000));
+        // Standing still, nothing drawn for a while: the world steps a few times a second
+        // instead, and any input wakes it at once.
+        const bool still = stillFrames_ >= kStillAfterFrames;
+        const Micros left = (still ? kStillStepFrames * frame : frame) - elapsedMicros();
+        if (left > 1000) {
+            if (still)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(left / 1000));
+            else
+                SDL_Delay(static_cast<Uint32>(left / 1000));
+        }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const Micros dt = static_cast<Micros>((now - lastFrame_) * 1000000 / freq);
