@@ -281,6 +281,7 @@ void SdlRenderer::Render(World& world) {
     if (const Camera* cam = Camera::MainOf(world)) background = cam->backgroundColor;
     background.a = 1;
     textures_.NextFrame();
+    if (text_ != nullptr) text_->NextFrame();
     const bool canvas = EnsureCanvas(vp.w, vp.h);
     // Without a texture to keep the frame in, every frame is drawn whole straight to the target.
     if (!canvas) {

@@ -58,6 +58,7 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
     Key key{std::string(utf8), pixelSize};
     if (auto it = lines_.find(key); it != lines_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.use);
+        it->second.lastUse = frame_;
         width = it->second.width;
         height = it->second.height;
         return it->second.texture;
@@ -80,7 +81,7 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     lru_.push_front(key);
-    lines_.emplace(std::move(key), Entry{texture, width, height, lru_.begin()});
+    lines_.emplace(std::move(key), Entry{texture, width, height, frame_, lru_.begin()});
     while (lines_.size() > maxLines_) {
         auto it = lines_.find(lru_.back());
         SDL_DestroyTexture(it->second.texture);
@@ -88,6 +89,17 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
         lru_.pop_back();
     }
     return texture;
+}
+
+void SdlText::NextFrame() {
+    ++frame_;
+    while (!lru_.empty()) {
+        auto it = lines_.find(lru_.back());
+        if (it->second.lastUse >= frame_ - idleFrames) break;
+        SDL_DestroyTexture(it->second.texture);
+        lines_.erase(it);
+        lru_.pop_back();
+    }
 }
 
 float SdlText::Width(std::string_view utf8, float fontSize) const {

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string_view>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -407,14 +410,21 @@ const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& na
 }
 
 void SdlTextureCache::LetGoOfIdle() {
+    std::size_t freed = 0;
     while (!lru_.empty()) {
         auto it = entries_.find(lru_.back());
         if (it->second.lastUse >= frame_ - idleFrames) break;
         bytes_ -= it->second.bytes;
+        freed += it->second.bytes;
         SDL_DestroyTexture(it->second.texture);
         entries_.erase(it);
         lru_.pop_back();
     }
+#ifdef __GLIBC__
+    // The allocator keeps freed pictures' pages for later; a screen left behind is not coming
+    // back soon, so they go back to the system.
+    if (freed >= (1u << 20)) malloc_trim(0);
+#endif
 }
 
 void SdlTextureCache::Evict() {

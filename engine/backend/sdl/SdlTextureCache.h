@@ -47,9 +47,9 @@ public:
     void NextFrame();
 
     static constexpr int stillFrames = 6;
-    // 30 s at 40 frames a second: a screen left that long is gone (a pack the player has
+    // 15 s at 40 frames a second: a screen left that long is gone (a pack the player has
     // left), and its large pictures come back from the disk cache if it returns.
-    static constexpr int idleFrames = 1200;
+    static constexpr int idleFrames = 600;
 
     // Keeps large rasterisations (full-screen backgrounds take some 30 ms) as files in this
     // folder, named by the picture's text and size, so that the next start reads them instead.
