@@ -196,7 +196,7 @@ bool SdlRenderer::Place(const DrawItem& item, Drawn& drawn) {
         bounds = Intersect(bounds, clip);
         drawn.solid = Intersect(drawn.solid, clip);
     }
-    bounds = Intersect(bounds, {0, 0, canvasWidth_, canvasHeight_});
+    bounds = Intersect(bounds, {0, 0, areaWidth_, areaHeight_});
     if (Empty(bounds)) return false;
     drawn.bounds = bounds;
     drawn.item = item;
@@ -282,12 +282,12 @@ void SdlRenderer::Render(World& world) {
     background.a = 1;
     textures_.NextFrame();
     if (text_ != nullptr) text_->NextFrame();
-    const bool canvas = EnsureCanvas(vp.w, vp.h);
-    // Without a texture to keep the frame in, every frame is drawn whole straight to the target.
-    if (!canvas) {
-        SDL_RenderSetViewport(renderer_, &vp);
-        invalid_ = true;
-    }
+    // A target that keeps its pixels is drawn on directly; any other keeps the frame in a
+    // texture of its own, and without one every frame is drawn whole.
+    const bool canvas = !targetKeepsPixels_ && EnsureCanvas(vp.w, vp.h);
+    areaWidth_ = vp.w;
+    areaHeight_ = vp.h;
+    if (!canvas && !targetKeepsPixels_) invalid_ = true;
     lastFrame_ = FrameItems(world);
     const std::size_t cover = FirstShown(lastFrame_, vp);
     const bool covered = cover < lastFrame_.size();
@@ -308,7 +308,17 @@ void SdlRenderer::Render(World& world) {
     drew_ = !damage_.empty();
     if (!drew_) return;
 
-    if (canvas) SDL_SetRenderTarget(renderer_, canvas_);
+    const bool letterboxed = vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH;
+    if (canvas) {
+        SDL_SetRenderTarget(renderer_, canvas_);
+    } else {
+        // The bars only when the whole frame is drawn: they keep their black otherwise.
+        if (invalid_ && letterboxed) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderSetViewport(renderer_, &vp);
+    }
     for (const SDL_Rect& region : damage_) {
         SDL_RenderSetClipRect(renderer_, &region);
         // A screen-filling opaque picture leaves nothing of the camera's colour to see; filling
@@ -329,23 +339,14 @@ void SdlRenderer::Render(World& world) {
         invalid_ = false;
         return;
     }
+    // The back buffer keeps nothing between frames: bars and the whole frame every time.
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
-    const bool copyWhole = invalid_ || !targetKeepsPixels_;
-    // The bars only: the game's area is covered by the copy below, and every pixel cleared twice
-    // is a memory pass the software renderer pays.
-    if (copyWhole && (vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH)) {
+    if (letterboxed) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    if (copyWhole) {
-        SDL_RenderCopy(renderer_, canvas_, nullptr, &vp);
-    } else {
-        for (const SDL_Rect& r : damage_) {
-            const SDL_Rect to{vp.x + r.x, vp.y + r.y, r.w, r.h};
-            SDL_RenderCopy(renderer_, canvas_, &r, &to);
-        }
-    }
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &vp);
     invalid_ = false;
 }
 

@@ -1,9 +1,9 @@
 // The window's renderer: the frame's draw list (canvases behind the world, the world's sprites
 // through the camera, canvases in front) drawn with an SDL_Renderer into the game's area of the
-// render target, pictures from the SVG cache and text from SDL_ttf. The game's area is kept in a
-// texture of its own from frame to frame: a frame that draws what the last one drew changes
-// nothing and need not be presented, and one where a few things moved redraws only where they
-// were and are.
+// render target, pictures from the SVG cache and text from SDL_ttf. The game's area keeps its
+// pixels from frame to frame (the software renderer's window surface keeps them; elsewhere a
+// texture of its own does): a frame that draws what the last one drew changes nothing and need
+// not be presented, and one where a few things moved redraws only where they were and are.
 #pragma once
 
 #include <filesystem>
@@ -98,10 +98,11 @@ private:
 
     SDL_Texture* canvas_ = nullptr;
     int canvasWidth_ = 0, canvasHeight_ = 0;
+    int areaWidth_ = 0, areaHeight_ = 0;  // the game's area this frame
     bool invalid_ = true;
     bool drew_ = false;
     // The render target keeps its pixels between frames (the software renderer's window
-    // surface): only what changed is copied to it.
+    // surface or memory surface): drawn on directly, without a texture between.
     bool targetKeepsPixels_ = false;
     int outWidth_ = 0, outHeight_ = 0;
     // The last frame drawn, as compared with the next one.

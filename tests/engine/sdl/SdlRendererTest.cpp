@@ -239,7 +239,10 @@ TEST(SdlRenderer, AFrameLikeTheLastChangesNothingAndAMoveRedrawsOnlyWhereItWasAn
     EXPECT_TRUE(s.renderer->drewFrame());
     s.host.StepFrame();
     EXPECT_FALSE(s.renderer->drewFrame()) << "nothing changed";
-    // Paint a mark over the target: a frame that draws nothing leaves it.
+    // Paint a mark over the whole target (once what was drawn has reached it): a frame that
+    // draws nothing leaves it.
+    SDL_RenderFlush(s.target.renderer());
+    SDL_SetClipRect(s.target.surface(), nullptr);
     SDL_FillRect(s.target.surface(), nullptr, SDL_MapRGBA(s.target.surface()->format, 255, 0, 255, 255));
     s.host.StepFrame();
     EXPECT_EQ(s.target.Pixel(45, 80), 0xFF00FFFFu);
