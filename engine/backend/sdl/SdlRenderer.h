@@ -47,6 +47,13 @@ public:
     // Whether the last Render changed the render target; a frame that did not need not be
     // presented.
     bool drewFrame() const { return drew_; }
+    // Keep the frame in a texture of its own and copy it whole to the target every frame that
+    // drew: what any renderer whose target loses its pixels on presenting does; the software
+    // renderer draws straight on its target unless told so.
+    void KeepFrameInTexture(bool keep) {
+        targetKeepsPixels_ = !keep;
+        invalid_ = true;
+    }
     // Where the last frame that drew redrew, in the game area's pixels (top-left origin).
     const std::vector<SDL_Rect>& damage() const { return damage_; }
 

@@ -265,8 +265,16 @@ TEST(SdlRenderer, AFrameLikeTheLastChangesNothingAndAMoveRedrawsOnlyWhereItWasAn
     EXPECT_EQ(s.target.Pixel(61, 128), kBlue);
 }
 
-TEST(SdlRenderer, FramesRedrawnInPartsMatchFramesDrawnWhole) {
+class SdlRendererParts : public ::testing::TestWithParam<bool> {};
+
+// Straight on the target, and through a texture of its own as with renderers whose target
+// loses its pixels.
+INSTANTIATE_TEST_SUITE_P(Targets, SdlRendererParts, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "ThroughATexture" : "OnTheTarget"; });
+
+TEST_P(SdlRendererParts, FramesRedrawnInPartsMatchFramesDrawnWhole) {
     Stage s;
+    s.renderer->KeepFrameInTexture(GetParam());
     // Pictures at fixed sizes moved, recoloured, faded, reordered, hidden and shown, behind
     // and in front of a UI panel with a see-through border and a clipped image.
     std::vector<SpriteRenderer*> sprites;
