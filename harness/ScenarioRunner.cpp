@@ -19,6 +19,7 @@
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
+#include "game/screens/ProgressNotice.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
 #include "engine/platform/LocalClock.h"
@@ -33,21 +34,9 @@ constexpr int kDragFrames = 4;
 }  // namespace
 
 std::vector<std::string> BoardRows() {
-    std::vector<std::string> rows;
     GameController* gc = GameController::instance.Get();
-    if (gc == nullptr) return rows;
-    const BlockGrid& grid = gc->arrayObjects;
-    for (int y = grid.height() - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < grid.width(); ++x) {
-            const Block* b = grid.at(x, y);
-            row += b == nullptr || b->type == Block::EBlockType::Empty
-                       ? '.'
-                       : static_cast<char>('0' + static_cast<int>(b->type));
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    if (gc == nullptr) return {};
+    return Quillmoor::Model::Rows(gc->CurrentBoard());
 }
 
 Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {}
@@ -160,17 +149,19 @@ bool Runner::WaitStill(std::size_t index) {
 bool Runner::Swipe(std::size_t index, const Step& step) {
     GameController* gc = GameController::instance.Get();
     if (gc == nullptr) return Fail(index, "no game screen to swipe on");
-    const int gx = step.x + gc->countLR;
-    if (!gc->isValidate(gx, step.y))
-        return Fail(index, "swipe start (" + std::to_string(step.x) + ", " + std::to_string(step.y) +
+    const Quillmoor::Model::Move& move = step.move;
+    const int gx = move.x + gc->countLR;
+    if (!gc->isValidate(gx, move.y))
+        return Fail(index, "swipe start (" + std::to_string(move.x) + ", " + std::to_string(move.y) +
                                ") lies outside the grid");
-    Block* block = gc->arrayObjects.at(gx, step.y);
+    Block* block = gc->arrayObjects.at(gx, move.y);
     Camera* cam = Camera::main();
     if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to swipe on");
     const Vec2 from = cam->WorldToScreenPoint(block->transform().position());
     const float cell =
         gc->CellPitch() * (gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
-    const Vec2 dir{static_cast<float>(step.dx), static_cast<float>(step.dy)};
+    const Quillmoor::Model::Step d = Quillmoor::Model::StepOf(move.dir);
+    const Vec2 dir{static_cast<float>(d.dx), static_cast<float>(d.dy)};
     d_.world->QueuePointer({PointerPhase::Down, 0, from});
     d_.stepFrame();
     for (int i = 1; i <= kDragFrames; ++i) {
@@ -238,6 +229,7 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
                 prefs[key] = std::get<std::string>(value);
         }
     j["prefs"] = prefs;
+    j["notice"] = Quillmoor::View::ProgressNotice::Shown();
     j["quit"] = Runtime::Current().app != nullptr && Runtime::Current().app->quitRequested;
     return j;
 }
@@ -265,7 +257,9 @@ int Runner::Run(const Script& script) {
                 d_.stepFrame();
                 break;
             case Step::Kind::Dump:
-                out_ << Dump(step.name).dump() << "\n" << std::flush;
+                // Stored texts and log lines may hold any bytes; a dump stays valid JSON.
+                out_ << Dump(step.name).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n"
+                     << std::flush;
                 break;
         }
         if (!ok) return 1;

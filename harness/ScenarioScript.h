@@ -14,15 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/PreferenceStore.h"
+#include "model/Direction.h"
 
 namespace Quillmoor::Scenario {
 
 struct Step {
     enum class Kind { Swipe, Still, Wait, Click, Back, Dump };
     Kind kind = Kind::Still;
-    int x = 0, y = 0;  // swipe: playable cell
-    int dx = 0, dy = 0;  // swipe: direction
-    std::string direction;  // swipe: as written
+    Quillmoor::Model::Move move;  // swipe: the block's playable cell and the direction (None: no drag)
     double seconds = 0;  // wait
     std::string name;  // click: object name; dump: label
 };
@@ -39,7 +38,9 @@ struct Script {
 };
 
 // Reads a script; on a fault returns none and sets `error` to "<where>: <what>" (a step's fault
-// names the step's index: "step 3: ...").
+// names the step's index: "step 3: ..."), any byte that is not UTF-8 written as \xNN. Level paths
+// are relative to `baseDir` unless absolute, and may use ".."; only regular files of at most
+// 1 MiB are read. Integers must fit an int, and a step carries exactly one action.
 std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error);
 
 // The text form of a script (for recordings).

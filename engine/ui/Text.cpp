@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -23,11 +24,22 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     return out;
 }
 
+// No screen shows more of one line than this; a longer one is cut before it is measured.
+constexpr std::size_t kMaxLineBytes = 2048;
+
+// The first `max` bytes of `s`, not cutting a character in two.
+std::string CutAt(const std::string& s, std::size_t max) {
+    if (s.size() <= max) return s;
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
 // Cuts a word that is wider than the line into pieces that fit, at character boundaries.
 void BreakWord(const std::string& word, float width, float size, const TextMeasurer& m, std::vector<std::string>& lines,
-               std::string& line) {
+               std::string& line, std::size_t maxLines) {
     std::size_t i = 0;
-    while (i < word.size()) {
+    while (i < word.size() && lines.size() < maxLines) {
         std::size_t next = i + 1;
         while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
         const std::string ch = word.substr(i, next - i);
@@ -46,20 +58,26 @@ const TextMeasurer& Text::measurer() const {
     return ApproximateTextMeasurer::Shared();
 }
 
-std::vector<std::string> Text::BreakLines(float width) const {
+std::vector<std::string> Text::BreakLines(float width) const { return BreakLines(width, SIZE_MAX); }
+
+// Stops at `maxLines`: a label shows only what fits, and breaking a long text whole on every
+// frame would cost far more than drawing it.
+std::vector<std::string> Text::BreakLines(float width, std::size_t maxLines) const {
     const TextMeasurer& m = measurer();
     const float size = static_cast<float>(fontSize);
     std::vector<std::string> lines;
     for (const std::string& paragraph : Split(text, '\n')) {
-        if (width <= 0 || m.Width(paragraph, size) <= width) {
-            lines.push_back(paragraph);
+        if (lines.size() >= maxLines) break;
+        if (width <= 0 || (paragraph.size() <= kMaxLineBytes && m.Width(paragraph, size) <= width)) {
+            lines.push_back(CutAt(paragraph, kMaxLineBytes));
             continue;
         }
         std::string line;
         for (const std::string& word : Split(paragraph, ' ')) {
+            if (lines.size() >= maxLines) break;
             if (word.empty()) continue;
             const std::string candidate = line.empty() ? word : line + " " + word;
-            if (m.Width(candidate, size) <= width) {
+            if (word.size() <= kMaxLineBytes && m.Width(candidate, size) <= width) {
                 line = candidate;
                 continue;
             }
@@ -67,10 +85,10 @@ std::vector<std::string> Text::BreakLines(float width) const {
                 lines.push_back(line);
                 line.clear();
             }
-            if (m.Width(word, size) <= width)
+            if (word.size() <= kMaxLineBytes && m.Width(word, size) <= width)
                 line = word;
             else
-                BreakWord(word, width, size, m, lines, line);
+                BreakWord(word, width, size, m, lines, line, maxLines);
         }
         lines.push_back(line);
     }
@@ -92,14 +110,15 @@ std::vector<TextLine> Text::Layout() const {
     const TextMeasurer& m = measurer();
     const float size = static_cast<float>(fontSize);
     const Rect r = rectTransform().rect();
-    auto lines = BreakLines(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0);
     const float lh = m.LineHeight(size) * lineSpacing;
+    std::size_t fit = SIZE_MAX;
     if (verticalOverflow == VerticalWrapMode::Truncate && lh > 0) {
         // The first line always shows: a label a little too short for its font must not vanish
         // when the real font's line height differs from the design's.
-        const auto fit = static_cast<std::size_t>(std::max(1.f, std::floor(r.height / lh + 1e-4f)));
-        if (lines.size() > fit) lines.resize(fit);
+        fit = static_cast<std::size_t>(std::max(1.f, std::floor(r.height / lh + 1e-4f)));
     }
+    auto lines = BreakLines(horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0, fit);
+    if (lines.size() > fit) lines.resize(fit);
     const float total = lh * static_cast<float>(lines.size());
     const int a = static_cast<int>(alignment);
     const int row = a / 3, col = a % 3;  // row 0 upper, 1 middle, 2 lower; col 0 left, 1 centre, 2 right

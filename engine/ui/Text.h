@@ -53,6 +53,7 @@ public:
 
 private:
     const TextMeasurer& measurer() const;
+    std::vector<std::string> BreakLines(float width, std::size_t maxLines) const;
 };
 
 }  // namespace Engine

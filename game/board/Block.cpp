@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
-#include "game/board/ElementNames.h"
 #include "game/play/GameController.h"
+#include "model/Element.h"
 
 using namespace Engine;
 
@@ -24,18 +24,22 @@ Block::Block() {
     DefineMethod("IdleAnimation", [this] { IdleAnimation(); });
     DefineMethod("ActionAnimation", [this] { ActionAnimation(); });
     DefineMethod("AfterDeleteAnimation", [this] { AfterDeleteAnimation(); });
+    DefineMethod("EndVanish", [this] { AfterDeleteAnimation(); });
     DefineMethod("CallbackRebel", [this] { CallbackRebel(); });
     DefineMethod("CallbackAction", [this] { CallbackAction(); });
 }
 
+// The block's type and the model's element are one numbering: the rules copy one onto the other.
+static_assert(static_cast<int>(Block::EBlockType::Rock) == static_cast<int>(Quillmoor::Model::Element::Rock) &&
+              static_cast<int>(Block::EBlockType::Empty) == static_cast<int>(Quillmoor::Model::Element::Empty) &&
+              Block::CountElements == Quillmoor::Model::kElementKinds);
+
 Block::EBlockType Block::TypeFromName(std::string_view name) {
-    auto value = ParseElementName(name);
-    return value ? static_cast<EBlockType>(*value) : EBlockType::Empty;
+    return static_cast<EBlockType>(Quillmoor::Model::ParseElement(name).value_or(Quillmoor::Model::Element::Empty));
 }
 
 const char* Block::TypeName(EBlockType t) {
-    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock", "Empty"};
-    return names[static_cast<int>(t)];
+    return Quillmoor::Model::ElementName(static_cast<Quillmoor::Model::Element>(t)).c_str();
 }
 
 bool Block::InputAllowed() const { return GameController::isInputAll && isInput; }
@@ -128,6 +132,12 @@ void Block::DeleteObject() {
     if (animator && animator->hasController()) {
         ResetAllTriggers();
         animator->Play("Delete");
+        // The clip's end event normally finishes the vanish; a controller without it must not
+        // leave the board waiting with input off, so its length is the latest end.
+        const AnimatorController& controller = *animator->controller();
+        const int state = controller.FindState("Delete");
+        const bool clip = state >= 0 && controller.states[static_cast<std::size_t>(state)].clip >= 0;
+        Invoke("EndVanish", clip ? controller.ClipOf(state).length : 0.f);
     } else {
         // Without a vanish to wait for, the block becomes empty at once, or the settle loop
         // would wait for ever.
@@ -136,6 +146,7 @@ void Block::DeleteObject() {
 }
 
 void Block::AfterDeleteAnimation() {
+    CancelInvoke("EndVanish");
     ClearAnimator();
     type = EBlockType::Empty;
     if (sr) sr->Clear();

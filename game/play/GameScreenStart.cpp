@@ -1,4 +1,5 @@
 // How a level starts on the game screen, and what the screen does every frame.
+#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -52,13 +53,13 @@ void GameController::Init() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     const std::int64_t now = LocalClock::NowTicks();
     const std::int64_t lastVideo = store.lastTimeVideoTicks();
-    if (lastVideo < now && now - lastVideo >= LocalClock::TicksPerDay) {
+    if (lastVideo < now && SaturatingSub(now, lastVideo) >= LocalClock::TicksPerDay) {
         store.SetLastTimeVideo(std::to_string(now));
         store.SetCurrentVideos(0);
     }
     const std::int64_t lastRate = store.lastRateUsTicks();
     if (numberLevel >= Quillmoor::Consts::MinLevelNumberForRateUsDialog && lastRate < now &&
-        now - lastRate >= LocalClock::TicksPerDay)
+        SaturatingSub(now, lastRate) >= LocalClock::TicksPerDay)
         isRateUs = true;
 
     modelLevel = model;

@@ -1,5 +1,6 @@
 // The end of a level: win and loss tests after a settle, the next level or the map, and the
 // pacing of interstitial requests.
+#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -58,7 +59,7 @@ bool GameController::IsWin() {
 bool GameController::IsLose() {
     if (!modelLevel) return false;
     LoadSaveManager& store = LoadSaveManager::GetInstance();
-    store.SetCountLose(store.countLose() + 1);
+    store.SetCountLose(Engine::SaturatingAdd(store.countLose(), 1));
     if (currentMove - static_cast<int>(modelLevel->solutions.size()) < 2) return false;
     Play(SoundsController::SoundType::Lose);
     isInputAll = false;
@@ -79,7 +80,7 @@ void GameController::OpenInterstitial(const std::string& type, float delay) {
         threshold = Random::Shared().RangeInclusive(ads->minRestartInterstitial, ads->maxRestartInterstitial);
     const int counter = prefs->GetInt(type, 0);
     if (counter < threshold) {
-        prefs->SetInt(type, counter + 1);
+        prefs->SetInt(type, SaturatingAdd(counter, 1));
         return;
     }
     ads->ShowInterstitial(delay);

@@ -1,4 +1,5 @@
 // Starting a level over behind the dip to black, and granting hints from the hint offer panel.
+#include "engine/core/Math.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -41,7 +42,7 @@ void GameController::OffLightRestart() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     if (!isHintRestart) {
         PlayClick();
-        store.SetCountRestart(store.countRestart() + 1);
+        store.SetCountRestart(Engine::SaturatingAdd(store.countRestart(), 1));
         if (Analitycs* a = Analitycs::analitycs.Get())
             a->LogEvent("Event", "Event", "replay_" + std::to_string(numberLevel));
         OpenInterstitial("restartInterstitial", Random::Shared().Range(0.3f, 0.5f));

@@ -70,7 +70,7 @@ void EndlessMode::LoadLevels() {
     // A run needs its window inside the map; the map holds 240 buttons, so only damaged stored
     // positions or a map of fewer than 27 buttons can miss.
     const int runLength = std::max(1, settings.numberOfLevels);
-    if (start != 0 && (start < 0 || start + runLength > count)) {
+    if (start != 0 && (start < 0 || start > count - runLength)) {
         Log::Warning("EndlessMode: stored start position " + std::to_string(start) + " lies outside the map of " +
                      std::to_string(count) + " levels; drawing a new run");
         start = 0;

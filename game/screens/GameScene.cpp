@@ -22,6 +22,7 @@
 #include "game/screens/BackgroundEffectsController.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/PreloadResourcesManager.h"
+#include "game/screens/ProgressNotice.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
 #include "game/services/AdsSDK.h"
@@ -73,6 +74,7 @@ void EnsureProcessObjects(World& world) {
         preload.backgroundSprites = PreloadResourcesManager::GameBackgroundSprites();
         preload.mapSprites = {{"Sprites/Backgrounds/Map", {10.8f, 19.2f}}};
     }
+    Quillmoor::View::ProgressNotice::Ensure();
 }
 
 void BuildGameScene(Scene&) {

@@ -67,6 +67,9 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
         auto [dx, dy] = GameController::GetDirection(solution[1].direction);
         SlowDrag(a, solution[1].x, solution[1].y, dx, dy);
         ASSERT_TRUE(a.Still());
+        // A press and release without a drag: refused, yet it runs the settle loop once.
+        ASSERT_TRUE(a.Swipe(QmTest::Move{solution[1].x, solution[1].y, QmTest::D::None}));
+        ASSERT_TRUE(a.Still());
         ASSERT_TRUE(a.Click("RestartButton"));
         ASSERT_TRUE(a.Still());
         ASSERT_TRUE(a.Click("HintButton"));
@@ -87,6 +90,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"none\""), std::string::npos) << "the release without a drag is recorded as one";
     std::string error;
     auto script = ParseScript(text.str(), path.parent_path(), error);
     ASSERT_TRUE(script) << error;
@@ -102,7 +106,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     }
     // The two quick gestures made while a move was settling never reached the board (input is
     // off then), so they are not part of the session.
-    EXPECT_EQ(swipes, 3);
+    EXPECT_EQ(swipes, 4);
     EXPECT_EQ(clicks, 4);
     EXPECT_EQ(backs, 1);
 
@@ -116,4 +120,33 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     const auto replayed = nlohmann::json::parse(lastLine);
     EXPECT_EQ(replayed["dump"], "end");
     EXPECT_EQ(Comparable(replayed), recordedEnd);
+}
+
+// A stored text is whatever the store file held; the recording must still be written whole.
+TEST(SessionRecorder, AStoredTextThatIsNotUtf8IsRecordedWithReplacement) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qm-session-bytes-" + std::to_string(::getpid()) + ".json");
+    Script start;
+    start.seed = 2;
+    start.startLevel = 1;
+    start.prefs = {{"lastRateUs", std::string("\xff"
+                                              "7")},
+                   {"maxOpenLevel", 3}};
+    {
+        BoardFixture a(start.seed);
+        auto recorder = SessionRecorder::Attach(a.host.world(), start, path);
+        a.StartScript(start);
+        ASSERT_TRUE(a.Still());
+        ASSERT_TRUE(recorder->Finish());
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << text.str();
+    EXPECT_EQ(j["prefs"]["lastRateUs"],
+              "\xef\xbf\xbd"
+              "7");
+    EXPECT_EQ(j["prefs"]["maxOpenLevel"], 3);
 }

@@ -113,6 +113,40 @@ private:
     std::size_t size_ = 0;
 };
 
+// Every exchange of a still board, without allocating: at most one per vertical and one per
+// horizontal pair of cells.
+struct MoveList {
+    int count = 0;
+    std::array<Move, 2 * kCells> moves;
+    void Add(Move m) { moves[static_cast<std::size_t>(count++)] = m; }
+};
+
+void Candidates(const Board& b, MoveList& out) {
+    out.count = 0;
+    std::array<int, kMaxWidth> top{};
+    for (int x = 0; x < b.width; ++x) {
+        int y = 0;
+        while (y < b.height && b.At(x, y) != kEmpty) ++y;
+        top[static_cast<std::size_t>(x)] = y;
+    }
+    for (int x = 0; x < b.width; ++x) {
+        const int px = x - kBorderColumns;
+        // Down onto the block below: the upper block of each unequal vertical pair.
+        for (int y = 1; y < top[static_cast<std::size_t>(x)]; ++y)
+            if (b.At(x, y) != b.At(x, y - 1)) out.Add({px, y, Direction::Down});
+        if (x + 1 >= b.width) continue;
+        const int rows = std::max(top[static_cast<std::size_t>(x)], top[static_cast<std::size_t>(x + 1)]);
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t l = b.At(x, y), r = b.At(x + 1, y);
+            if (l == r) continue;
+            if (l != kEmpty)
+                out.Add({px, y, Direction::Right});
+            else
+                out.Add({px + 1, y, Direction::Left});
+        }
+    }
+}
+
 std::uint64_t AddSat(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -125,17 +159,62 @@ int TripleCost(int a, int b, int c) {
     return std::min(vertical, horizontal);
 }
 
+// LowerBound, but it may stop and answer limit + 1 as soon as the bound is known to pass limit.
+// With `settled`, each column's blocks end at its first empty cell.
+int Bound(const Board& b, int limit, bool settled) {
+    // Columns of each kind's blocks, in rising order; a searchable board has fewer blocks than
+    // its key has symbols.
+    std::array<std::array<std::int8_t, kMaxSymbols>, kElementKinds> xs;
+    std::array<int, kElementKinds> n{};
+    bool any = false;
+    for (int x = 0; x < b.width; ++x)
+        for (int y = 0; y < b.height; ++y) {
+            const std::uint8_t t = b.At(x, y);
+            if (t == kEmpty) {
+                if (settled) break;
+                continue;
+            }
+            any = true;
+            if (n[t] < kMaxSymbols) xs[t][static_cast<std::size_t>(n[t]++)] = static_cast<std::int8_t>(x);
+        }
+    if (!any) return 0;
+    for (int k = 0; k < kElementKinds; ++k)
+        if (n[k] == 1 || n[k] == 2) return -1;
+    int best = 1, sum = 0;
+    for (int k = 0; k < kElementKinds; ++k) {
+        if (n[k] == 0) continue;
+        const auto& v = xs[static_cast<std::size_t>(k)];
+        int cost = 1 << 20;
+        // A triple spanning s columns costs at least min(s, s - 2): wider ones cannot win.
+        for (int i = 0; i < n[k] && cost > 0; ++i)
+            for (int l = i + 2; l < n[k] && cost > 0; ++l) {
+                const int span = v[static_cast<std::size_t>(l)] - v[static_cast<std::size_t>(i)];
+                if (span >= 2 && span - 2 >= cost) break;
+                for (int j = i + 1; j < l && cost > 0; ++j)
+                    cost = std::min(cost, TripleCost(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)],
+                                                     v[static_cast<std::size_t>(l)]));
+            }
+        best = std::max(best, cost);
+        sum += cost;
+        if (best > limit || (sum + 1) / 2 > limit) return limit + 1;
+    }
+    return std::max(best, (sum + 1) / 2);
+}
+
 class Search {
 public:
     Search(const SolveOptions& o) : options_(o) {}
 
     std::uint64_t Dfs(const Board& s, int r) {
         std::uint64_t total = 0;
-        for (const Move& m : CandidateMoves(s)) {
+        MoveList moves;
+        Candidates(s, moves);
+        for (int i = 0; i < moves.count; ++i) {
             if (Stopped()) return 0;
+            const Move m = moves.moves[static_cast<std::size_t>(i)];
             Board c = s;
             Exchange(c, m);
-            Settle(c);
+            SettleAfter(c, m);
             ++states_;
             total = AddSat(total, Value(c, r - 1));
         }
@@ -146,7 +225,8 @@ public:
     std::uint64_t Value(const Board& c, int r) {
         if (IsClear(c)) return 1;
         if (r <= 0) return 0;
-        const int h = LowerBound(c);
+        // Every board the search meets is settled.
+        const int h = Bound(c, r, true);
         if (h < 0 || h > r) return 0;
         const Key k = CanonicalKey(c);
         const std::uint64_t hash = Mix(k);
@@ -178,58 +258,12 @@ private:
 
 }  // namespace
 
-int LowerBound(const Board& b) {
-    // Columns of each kind's blocks, in rising order.
-    std::array<std::array<std::int8_t, 64>, kElementKinds> xs;
-    std::array<int, kElementKinds> n{};
-    bool any = false;
-    for (int x = 0; x < b.width; ++x)
-        for (int y = 0; y < b.height; ++y) {
-            const std::uint8_t t = b.At(x, y);
-            if (t == kEmpty) continue;
-            any = true;
-            if (n[t] < 64) xs[t][n[t]++] = static_cast<std::int8_t>(x);
-        }
-    if (!any) return 0;
-    int best = 1, sum = 0;
-    for (int k = 0; k < kElementKinds; ++k) {
-        if (n[k] == 0) continue;
-        if (n[k] < 3) return -1;
-        int cost = 1 << 20;
-        for (int i = 0; i < n[k] && cost > 0; ++i)
-            for (int j = i + 1; j < n[k] && cost > 0; ++j)
-                for (int l = j + 1; l < n[k] && cost > 0; ++l)
-                    cost = std::min(cost, TripleCost(xs[k][i], xs[k][j], xs[k][l]));
-        best = std::max(best, cost);
-        sum += cost;
-    }
-    return std::max(best, (sum + 1) / 2);
-}
+int LowerBound(const Board& b) { return Bound(b, std::numeric_limits<int>::max(), false); }
 
 std::vector<Move> CandidateMoves(const Board& b) {
-    std::vector<Move> moves;
-    std::array<int, kMaxWidth> top{};
-    for (int x = 0; x < b.width; ++x) {
-        int y = 0;
-        while (y < b.height && b.At(x, y) != kEmpty) ++y;
-        top[x] = y;
-    }
-    for (int x = 0; x < b.width; ++x) {
-        // Down onto the block below: the upper block of each unequal vertical pair.
-        for (int y = 1; y < top[x]; ++y)
-            if (b.At(x, y) != b.At(x, y - 1)) moves.push_back({x - 1, y, Direction::Down});
-        if (x + 1 >= b.width) continue;
-        const int rows = std::max(top[x], top[x + 1]);
-        for (int y = 0; y < rows; ++y) {
-            const std::uint8_t l = b.At(x, y), r = b.At(x + 1, y);
-            if (l == r) continue;
-            if (l != kEmpty)
-                moves.push_back({x - 1, y, Direction::Right});
-            else
-                moves.push_back({x, y, Direction::Left});
-        }
-    }
-    return moves;
+    MoveList list;
+    Candidates(b, list);
+    return {list.moves.begin(), list.moves.begin() + list.count};
 }
 
 SolveResult Solve(const Board& startIn, int maxMoves, const SolveOptions& options) {
@@ -267,7 +301,7 @@ SolveResult Solve(const Board& startIn, int maxMoves, const SolveOptions& option
             for (const Move& m : CandidateMoves(s)) {
                 Board c = s;
                 Exchange(c, m);
-                Settle(c);
+                SettleAfter(c, m);
                 if (search.Value(c, r - 1) > 0) {
                     result.solution.push_back(m);
                     s = c;

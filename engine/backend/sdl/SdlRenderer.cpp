@@ -412,6 +412,39 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     SDL_RenderCopy(renderer_, texture, nullptr, &dst);
 }
 
+namespace {
+// A PNG is written beside its place, read back, and only then renamed over it: a full disk or a
+// failing device must end as an error, never as a truncated picture reported as saved.
+bool WritePngInPlace(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        error = "screenshot: " + file.string() + " is not a regular file";
+        return false;
+    }
+    const std::filesystem::path part = file.string() + ".part";
+    bool ok = IMG_SavePNG(surface, part.string().c_str()) == 0;
+    if (!ok) error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
+    if (ok) {
+        SDL_Surface* back = IMG_Load(part.string().c_str());
+        ok = back != nullptr && back->w == surface->w && back->h == surface->h;
+        if (back != nullptr) SDL_FreeSurface(back);
+        if (!ok)
+            error =
+                "screenshot: cannot write " + file.string() + ": the written picture does not read back (disk full?)";
+    }
+    if (ok) {
+        std::filesystem::rename(part, file, ec);
+        if (ec) {
+            ok = false;
+            error = "screenshot: cannot write " + file.string() + ": " + ec.message();
+        }
+    }
+    if (!ok) std::filesystem::remove(part, ec);
+    return ok;
+}
+}  // namespace
+
 bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error) {
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -428,10 +461,8 @@ bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
     if (!ok)
         error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
-    else if (IMG_SavePNG(surface, file.string().c_str()) != 0) {
-        ok = false;
-        error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
-    }
+    else
+        ok = WritePngInPlace(surface, file, error);
     SDL_FreeSurface(surface);
     return ok;
 }

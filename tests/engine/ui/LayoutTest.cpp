@@ -4,6 +4,8 @@
 
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawList.h"
 #include "tests/engine/ui/UiTestKit.h"
 
@@ -265,3 +267,55 @@ TEST(TextLayout, WrapsAtWordsAlignsAndTruncates) {
 }
 
 }  // namespace
+
+namespace {
+// Counts the bytes measured, the work a layout costs.
+class CountingMeasurer : public Engine::TextMeasurer {
+public:
+    float Width(std::string_view utf8, float fontSize) const override {
+        measured += utf8.size();
+        return ApproximateTextMeasurer::Shared().Width(utf8, fontSize);
+    }
+    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
+    mutable std::size_t measured = 0;
+};
+}  // namespace
+
+// A label shows what fits its rectangle; a text far longer costs no more to lay out than that.
+TEST(TextLayout, AVeryLongTextCostsOnlyWhatShows) {
+    auto host = MakeHost(540, 960);
+    Canvas& canvas = MakeCanvas();
+    CountingMeasurer counter;
+    canvas.eventSystem().SetTextMeasurer(&counter);
+    GameObject& go = MakeRect("Label", canvas.transform(), {540, 960}, {300, 100});
+    Text& text = go.AddComponent<Text>();
+    text.fontSize = 20;
+    const struct {
+        const char* name;
+        std::string unit;
+        HorizontalWrapMode wrap;
+    } cases[] = {
+        {"words", "lorem ", HorizontalWrapMode::Wrap},
+        {"one endless word", "x", HorizontalWrapMode::Wrap},
+        {"short lines", "ab\n", HorizontalWrapMode::Wrap},
+        {"one line that overflows", "lorem ", HorizontalWrapMode::Overflow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        text.horizontalOverflow = c.wrap;
+        std::size_t cost[2] = {};
+        std::vector<TextLine> shown[2];
+        for (int i = 0; i < 2; ++i) {
+            text.text.clear();
+            while (text.text.size() < (i == 0 ? 10000u : 100000u)) text.text += c.unit;
+            counter.measured = 0;
+            shown[i] = text.Layout();
+            cost[i] = counter.measured;
+        }
+        ASSERT_FALSE(shown[1].empty());
+        EXPECT_LE(shown[1].size(), 4u) << "100 high at 24 a line";
+        EXPECT_EQ(shown[1].front().text, shown[0].front().text);
+        EXPECT_EQ(cost[1], cost[0]) << "ten times the text, the same work";
+    }
+    canvas.eventSystem().SetTextMeasurer(nullptr);
+}
