@@ -83,7 +83,7 @@ TEST(SdlTextureCache, StillPicturesAreExactAndAnimationsScaleWhatIsMade) {
 
 TEST(SdlTextureCache, PicturesAreMadeAtExactlyTheSizeAskedAndKnowTheirSolidPart) {
     SdlOffscreen target(8, 8);
-    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     SdlTextureCache cache(target.renderer(), resources);
     // Sizes a pixel off the picture's proportions come out as asked, not a pixel short, so
     // that they are copied, not stretched, every frame.
@@ -121,7 +121,7 @@ TEST(SdlTextureCache, PicturesAreMadeAtExactlyTheSizeAskedAndKnowTheirSolidPart)
 
 TEST(SdlTextureCache, PicturesNotDrawnForAWhileAreLetGo) {
     SdlOffscreen target(8, 8);
-    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     SdlTextureCache cache(target.renderer(), resources);
     cache.Get("Sprites/Halves", 300, 300);  // the screen left behind
     for (int frame = 0; frame < SdlTextureCache::idleFrames; ++frame) {
