@@ -8,6 +8,10 @@
 
 #include "harness/ScenarioRunner.h"
 
+namespace Engine {
+class Text;
+}
+
 namespace Quillmoor::Scenario {
 
 class StateFile {
@@ -27,6 +31,7 @@ public:
 
 private:
     nlohmann::ordered_json Where() const;
+    nlohmann::ordered_json DrawnLines(const Engine::Text& t) const;
 
     Driver driver_;
     std::filesystem::path file_;

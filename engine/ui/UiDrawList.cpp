@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawLayer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -39,9 +40,21 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
     for (Canvas* c : canvases) {
         c->Refresh();
         // Clipping is carried down the walk, so that the many graphics scrolled out of a view
-        // cost one rectangle each.
+        // cost one rectangle each. Subtrees of a later layer wait, with the clip they had.
+        struct Later {
+            int layer;
+            GameObject* g;
+            bool clipped;
+            Rect clip;
+        };
+        std::vector<Later> later;
+        int pass = 0;
         std::function<void(GameObject&, bool, Rect)> walk = [&](GameObject& g, bool clipped, Rect clip) {
             if (!g.activeSelf()) return;
+            if (const auto* l = g.GetComponent<DrawLayer>(); l != nullptr && l->enabled() && l->layer > pass) {
+                later.push_back({l->layer, &g, clipped, clip});
+                return;
+            }
             for (auto& comp : g.components()) {
                 auto* clipper = dynamic_cast<const UiClipper*>(comp.get());
                 Rect r;
@@ -67,6 +80,17 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
             for (Transform* child : g.transform().children()) walk(child->gameObject(), clipped, clip);
         };
         walk(c->gameObject(), false, {});
+        while (!later.empty()) {
+            pass = std::min_element(later.begin(), later.end(), [](const Later& a, const Later& b) {
+                       return a.layer < b.layer;
+                   })->layer;
+            std::vector<Later> now;
+            std::vector<Later> rest;
+            for (const Later& l : later) (l.layer == pass ? now : rest).push_back(l);
+            later = std::move(rest);
+            for (const Later& l : now) walk(*l.g, l.clipped, l.clip);
+        }
+        pass = 0;
     }
     return out;
 }

@@ -51,7 +51,8 @@ std::pair<int, int> Block::DirectionOf(Vec2 d) {
 }
 
 void Block::OnPointerDown(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    // A block the tutorial holds still follows the gesture, to answer it with a refusal.
+    if (!GameController::isInputAll) return;
     startPosMouse = data.position;
     endPosMouse = data.position;
     nextPosX = 0;
@@ -59,7 +60,7 @@ void Block::OnPointerDown(const PointerEventData& data) {
 }
 
 void Block::OnDrag(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    if (!GameController::isInputAll) return;
     curMousePos = data.position;
     endPosMouse = data.position - startPosMouse;
     auto [dx, dy] = DirectionOf(endPosMouse);
@@ -68,6 +69,10 @@ void Block::OnDrag(const PointerEventData& data) {
 }
 
 void Block::OnPointerUp(const PointerEventData&) {
+    if (GameController::isInputAll && !isInput && (nextPosX != 0 || nextPosY != 0)) {
+        if (GameController* gc = GameController::instance.Get()) gc->RefuseMove(this);
+        return;
+    }
     if (!InputAllowed() || OnStartCalc.empty()) return;
     if (transform().localPosition.y == toPos.y)
         if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();

@@ -142,6 +142,8 @@ public:
     void Tutorial();
     void AnimationFinger();
     void HideHint();
+    // A move the rules do not take: the block shakes and a soft knock plays.
+    void RefuseMove(Block* block);
     static std::pair<int, int> GetDirection(const std::string& type);
 
     // ---- restart and hint grants (play/Restart.cpp)

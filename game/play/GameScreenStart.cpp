@@ -67,6 +67,7 @@ void GameController::Init() {
     if (view != nullptr) {
         view->optimalCount = static_cast<int>(modelLevel->solutions.size());
         view->maxNumberLevels = EndlessMaxNumberLevels();
+        view->tutorial = modelLevel->levelInfo.isTutorial;
     }
 
     if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(true));

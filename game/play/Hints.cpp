@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
+#include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
 
@@ -51,6 +53,17 @@ void GameController::AnimationFinger() {
         Tweens::Float(
             fsr, [fsr] { return fsr->color.a; }, [fsr](const float& a) { fsr->color.a = a; }, 0.f, 1.f)
             ->SetDelay(1.f);
+}
+
+void GameController::RefuseMove(Block* block) {
+    // An empty cell is nothing the player took hold of.
+    if (block == nullptr || block->type == Block::EBlockType::Empty) return;
+    if (SoundsController::controller) SoundsController::controller->PlaySound(SoundsController::SoundType::Refuse);
+    using Quillmoor::Models::Animations::ShakeAnimation;
+    auto* shake = block->gameObject().GetComponent<ShakeAnimation>();
+    if (shake == nullptr) shake = &block->gameObject().AddComponent<ShakeAnimation>();
+    shake->amplitude = 0.12f * CellPitch();
+    shake->Shake();
 }
 
 void GameController::HideHint() {

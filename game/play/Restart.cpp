@@ -1,12 +1,16 @@
 // Starting a level over behind the dip to black, and granting hints from the hint offer panel.
+#include <algorithm>
+
 #include "engine/core/Math.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Text.h"
 #include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
+#include "game/localisation/LocalizedStringHelper.h"
 #include "game/progress/LoadSaveManager.h"
 #include "game/screens/LoadingController.h"
 #include "game/services/AdsSDK.h"
@@ -96,7 +100,16 @@ bool GameController::IsBuyHintActivity(bool isCheckIsTutorial) const {
 
 void GameController::HintButton() {
     PlayClick();
-    if (UIBuyHint* p = uiBuyHint.Get()) p->gameObject().SetActive(true);
+    if (UIBuyHint* p = uiBuyHint.Get()) {
+        // A hint shows two more moves of the solution, fewer when the solution ends first.
+        const int total = modelLevel ? static_cast<int>(modelLevel->solutions.size()) : 0;
+        const int shown = std::min(countByHint + 2, total) - countByHint;
+        // After showing: the label's own key fills it when the panel first wakes.
+        p->gameObject().SetActive(true);
+        if (Engine::Text* m = p->message.Get())
+            m->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString(
+                shown == 1 ? "Hint.MessageOne" : "Hint.Message", "");
+    }
     PauseClick();
 }
 

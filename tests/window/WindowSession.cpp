@@ -1,5 +1,6 @@
 #include "tests/window/WindowSession.h"
 
+#include <sqlite3.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -350,6 +351,18 @@ nlohmann::json Session::WaitFor(const std::function<bool(const nlohmann::json&)>
     return last;
 }
 
+nlohmann::json Session::WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds) {
+    nlohmann::json previous;
+    return WaitFor(
+        [&](const nlohmann::json& j) {
+            const bool settled =
+                ready(j) && !previous.is_null() && previous["window"]["buttons"] == j["window"]["buttons"];
+            previous = j;
+            return settled;
+        },
+        timeoutSeconds);
+}
+
 bool Session::Running() const {
     if (game_ <= 0) return false;
     siginfo_t info{};
@@ -377,5 +390,31 @@ void Session::StopGame() {
 }
 
 std::string Session::Output() const { return ReadFile(folder_ / "game.log"); }
+
+bool Session::StorePrefs(const std::vector<std::pair<std::string, int>>& prefs, std::string& why) const {
+    sqlite3* db = nullptr;
+    const std::string file = (dataDir() / "prefs.sqlite").string();
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        why = "cannot open " + file;
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &insert,
+                                  nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : prefs) {
+        if (!ok) break;
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, value);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    if (!ok) why = std::string("cannot store the preferences: ") + sqlite3_errmsg(db);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ok;
+}
 
 }  // namespace Quillmoor::WindowTest

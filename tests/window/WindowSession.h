@@ -79,6 +79,9 @@ public:
     nlohmann::json State(double timeoutSeconds = 10);
     // Asks for the state until `done` holds for it or the time is up; returns the last state.
     nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds = 20);
+    // As WaitFor, and the buttons have stopped moving between two answers (a scroll or a pop-up
+    // has come to rest): what a screenshot should be taken of.
+    nlohmann::json WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds = 20);
 
     // Asks the game to quit (as a window manager's close does) and waits; the exit status, or -1
     // when it had to be killed.
@@ -86,6 +89,9 @@ public:
     bool Running() const;
     // What the game printed so far (stdout and stderr).
     std::string Output() const;
+
+    // Stores progress in the data folder before Start, as an earlier session would have left it.
+    bool StorePrefs(const std::vector<std::pair<std::string, int>>& prefs, std::string& why) const;
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path dataDir() const { return folder_ / "data"; }
