@@ -5,6 +5,7 @@
 // at every board size. Prints one line of figures.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -28,13 +29,15 @@ using namespace Engine;
 
 namespace {
 
-// Resident set size in KiB, from /proc/self/status.
-long RssKiB() {
+// A line of /proc/self/status in KiB: resident set size now (VmRSS) or its peak so far (VmHWM).
+long StatusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
+    const std::size_t n = std::strlen(field);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
     return -1;
 }
+long RssKiB() { return StatusKiB("VmRSS:"); }
 
 }  // namespace
 
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
     driver.stepFrame = [&] { host.Frame(25000); };
     std::ostringstream out, err;
     Quillmoor::Scenario::Runner runner(driver, out, err);
-    long first = 0, peak = 0, last = 0;
+    long first = 0, peak = 0, last = 0, firstHwm = 0;
     std::size_t firstCache = 0;
     for (int n = 1; n <= loads; ++n) {
         Quillmoor::Scenario::Script script;
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
         last = RssKiB();
         if (n == 1) {
             first = last;
+            firstHwm = StatusKiB("VmHWM:");
             firstCache = host.drawer()->textures().bytes();
         }
         peak = std::max(peak, last);
@@ -97,10 +101,12 @@ int main(int argc, char** argv) {
     const long cacheGrowth = static_cast<long>((host.drawer()->textures().bytes() - firstCache) / 1024);
     std::printf(
         "level loads (%s): %d, rss after the first %ld KiB, after the last %ld KiB (%+.1f%%), peak %ld KiB; "
-        "picture cache grew %ld KiB, the rest %+.1f%%; renderer %s\n",
+        "picture cache grew %ld KiB, the rest %+.1f%%; renderer %s\n"
+        "  process peak after the first %ld KiB, after the last %ld KiB (%.2fx)\n",
         walk ? "levels 1 to N" : "level 1 each time", loads, first, last,
         100.0 * static_cast<double>(last - first) / static_cast<double>(first), peak, cacheGrowth,
         100.0 * static_cast<double>(last - first - cacheGrowth) / static_cast<double>(first),
-        host.rendererName().c_str());
+        host.rendererName().c_str(), firstHwm, StatusKiB("VmHWM:"),
+        static_cast<double>(StatusKiB("VmHWM:")) / static_cast<double>(firstHwm));
     return 0;
 }

@@ -103,24 +103,34 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::CanvasRect() const {
-    const Rect local = rect();
+    Rect local, canvas;
+    Rects(local, canvas);
+    return canvas;
+}
+
+void RectTransform::Rects(Rect& local, Rect& canvas) const {
     auto* p = dynamic_cast<const RectTransform*>(parent());
     if (p == nullptr) {
+        local = rect();
         // The root rectangle is the canvas itself, with its lower-left corner at the origin.
-        return {0, 0, local.width * localScale.x, local.height * localScale.y};
+        canvas = {0, 0, local.width * localScale.x, local.height * localScale.y};
+        return;
     }
+    Rect pr, parentCanvas;
+    p->Rects(pr, parentCanvas);
+    const float w = pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+    const float h = pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+    local = {-pivot.x * w, -pivot.y * h, w, h};
     // Map this rectangle's pivot into the parent's own space, then into canvas space.
-    const Rect pr = p->rect();
     const Vec2 anchorRef = {pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
                             pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
     const Vec2 pivotInParent = anchorRef + anchoredPosition;
-    const Rect parentCanvas = p->CanvasRect();
     const float psx = pr.width != 0 ? parentCanvas.width / pr.width : p->lossyScale().x;
     const float psy = pr.height != 0 ? parentCanvas.height / pr.height : p->lossyScale().y;
     const Vec2 pivotCanvas = {parentCanvas.x + (pivotInParent.x - pr.x) * psx,
                               parentCanvas.y + (pivotInParent.y - pr.y) * psy};
     const float sx = psx * localScale.x, sy = psy * localScale.y;
-    return {pivotCanvas.x + local.x * sx, pivotCanvas.y + local.y * sy, local.width * sx, local.height * sy};
+    canvas = {pivotCanvas.x + local.x * sx, pivotCanvas.y + local.y * sy, local.width * sx, local.height * sy};
 }
 
 }  // namespace Engine

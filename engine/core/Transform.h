@@ -74,6 +74,11 @@ public:
     Vec2 ParentSize() const;
     // The corners in the coordinates of the root canvas (lower-left origin), scales included.
     Rect CanvasRect() const;
+
+private:
+    // rect() and CanvasRect() in one walk up the parents: the UI asks for every graphic in
+    // every frame, and asking the parents again at each step costs the square of the depth.
+    void Rects(Rect& local, Rect& canvas) const;
 };
 
 }  // namespace Engine

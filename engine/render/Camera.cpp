@@ -36,8 +36,9 @@ void Camera::OnDisable() {
     if (world().mainCamera.Get() == this) world().mainCamera.Reset();
 }
 
-Camera* Camera::main() {
-    World& w = CurrentWorld();
+Camera* Camera::main() { return MainOf(CurrentWorld()); }
+
+Camera* Camera::MainOf(World& w) {
     if (auto* cam = dynamic_cast<Camera*>(w.mainCamera.Get());
         cam != nullptr && cam->isActiveAndEnabled() && cam->isMain)
         return cam;

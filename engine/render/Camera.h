@@ -25,6 +25,9 @@ public:
 
     // The newest active main camera, or none.
     static Camera* main();
+    // The main camera of that world: the one kept by the world while it is enabled, else the
+    // newest enabled camera marked main. Cheap: renderers ask every frame.
+    static Camera* MainOf(World& world);
 
 protected:
     void OnEnable() override;

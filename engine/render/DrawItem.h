@@ -37,6 +37,9 @@ struct DrawItem {
     std::string text;
     float fontPixelSize = 0;
     std::string font;
+
+    // Every member: a renderer that compares frames must see any change that can be drawn.
+    bool operator==(const DrawItem&) const = default;
 };
 
 }  // namespace Engine

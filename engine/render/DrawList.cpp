@@ -39,12 +39,7 @@ void RemoveDrawListCollector(int id) {
 
 std::vector<DrawItem> CollectSpriteDraws(World& world) {
     // The camera is looked up in this world rather than the current runtime's.
-    Camera* camera = nullptr;
-    for (Camera* cam : world.FindObjectsOfType<Camera>())
-        if (cam->isMain && cam->enabled()) {
-            camera = cam;
-            break;
-        }
+    Camera* camera = Camera::MainOf(world);
     std::vector<std::pair<const SpriteRenderer*, DrawItem>> found;
     for (SpriteRenderer* sr : world.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->enabled() || !sr->hasSprite()) continue;

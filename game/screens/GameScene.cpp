@@ -261,7 +261,9 @@ void RegisterGameContent(World& world) {
     RegisterBoardTemplates(world);
     BackgroundEffectsController::RegisterTemplates(world);
     world.RegisterScene("Splash", BuildSplashScene);
-    world.RegisterScene("Main", BuildMainScene);
+    // The title is built at once; the splash's bar gets two frames, so that the title shows
+    // about a tenth of a second after the start rather than a quarter.
+    world.RegisterScene("Main", BuildMainScene, 2);
     world.RegisterScene("Map", BuildMapScene);
     world.RegisterScene("Game", BuildGameScene);
 }

@@ -331,6 +331,12 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 UpdateLayout();
+            // Frames that change nothing are not presented: an uncovered window needs one.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && draw_) draw_->Invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (draw_) draw_->Invalidate();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -472,13 +478,16 @@ bool SdlHost::Frame(Micros dt) {
         else
             SDL_EnableScreenSaver();
     }
+    if (screenshot_) draw_->Invalidate();  // the whole window is read back
     world_.Step(dt);
     if (screenshot_) {
         std::string error;
         screenshotResult_ = SdlRenderer::SaveScreenshot(renderer_, *screenshot_, error) ? std::string() : error;
         screenshot_.reset();
     }
-    SDL_RenderPresent(renderer_);
+    // A frame that drew what the last one did is not presented: standing still costs nothing.
+    if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
+    stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
     return !quit_ && !app_.quitRequested;
 }
 
@@ -487,6 +496,7 @@ bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {
         error = "screenshot: no window (" + error_ + ")";
         return false;
     }
+    draw_->Invalidate();
     draw_->Render(world_);
     return SdlRenderer::SaveScreenshot(renderer_, file, error);
 }
@@ -498,8 +508,16 @@ Micros SdlHost::Pace() {
     };
     if (app_.targetFrameRate > 0) {
         const Micros frame = 1000000 / app_.targetFrameRate;
-        const Micros left = frame - elapsedMicros();
-        if (left > 1000) SDL_Delay(static_cast<Uint32>(left / 1000));
+        // Standing still, nothing drawn for a while: the world steps a few times a second
+        // instead, and any input wakes it at once.
+        const bool still = stillFrames_ >= kStillAfterFrames;
+        const Micros left = (still ? kStillStepFrames * frame : frame) - elapsedMicros();
+        if (left > 1000) {
+            if (still)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(left / 1000));
+            else
+                SDL_Delay(static_cast<Uint32>(left / 1000));
+        }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const Micros dt = static_cast<Micros>((now - lastFrame_) * 1000000 / freq);

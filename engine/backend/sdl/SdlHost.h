@@ -62,7 +62,11 @@ public:
     bool Frame(Micros dt);
     // Sleeps what is left of the current frame at the application's target frame rate and
     // returns the wall time since the previous call, capped so a stall is not one huge step.
+    // After kStillAfterFrames frames that drew nothing it waits kStillStepFrames frames instead,
+    // or until input comes.
     Micros Pace();
+    static constexpr int kStillAfterFrames = 40;
+    static constexpr int kStillStepFrames = 4;
     // Frames on the wall clock until quit.
     void Run();
 
@@ -126,6 +130,7 @@ private:
     bool fullscreenByHand_ = false;
     SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
+    int stillFrames_ = 0;  // frames in a row that drew nothing
 };
 
 }  // namespace Engine

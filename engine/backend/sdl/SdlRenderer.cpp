@@ -36,10 +36,58 @@ DrawItem FromUi(const UiDrawItem& ui) {
     return d;
 }
 
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// The parts of `r` outside `cut`, as up to four rectangles appended to `out`.
+void Subtract(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>& out) {
+    const SDL_Rect in = Intersect(r, cut);
+    if (Empty(in)) {
+        out.push_back(r);
+        return;
+    }
+    const int right = r.x + r.w, bottom = r.y + r.h;
+    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});  // above
+    if (in.y + in.h < bottom) out.push_back({r.x, in.y + in.h, r.w, bottom - in.y - in.h});  // below
+    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});  // left
+    if (in.x + in.w < right) out.push_back({in.x + in.w, in.y, right - in.x - in.w, in.h});  // right
+}
+
+// Past this many separate areas, or this share of the whole, one rectangle around them all is
+// cheaper than the overdraw of items that several of them touch.
+constexpr std::size_t kMaxDamageRects = 12;
+constexpr double kWholeShare = 0.6;
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Resources& resources, SdlText* text)
-    : renderer_(renderer), text_(text), textures_(renderer, resources) {}
+    : renderer_(renderer), text_(text), textures_(renderer, resources) {
+    SDL_RendererInfo info;
+    targetKeepsPixels_ =
+        renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+}
+
+bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
+    return textureWidth == o.textureWidth && textureHeight == o.textureHeight && bounds.x == o.bounds.x &&
+           bounds.y == o.bounds.y && bounds.w == o.bounds.w && bounds.h == o.bounds.h && item == o.item;
+}
 
 std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
     std::vector<DrawItem> items = CollectDrawList(world);
@@ -85,66 +133,243 @@ SDL_FRect SdlRenderer::ToTarget(const Rect& r) const {
     return SDL_FRect{r.x * scaleX_, (screenHeight_ - r.y - r.height) * scaleY_, r.width * scaleX_, r.height * scaleY_};
 }
 
+bool SdlRenderer::EnsureCanvas(int width, int height) {
+    if (canvas_ != nullptr && canvasWidth_ == width && canvasHeight_ == height) return true;
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    invalid_ = true;
+    if (canvas_ == nullptr) return false;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+bool SdlRenderer::Place(const DrawItem& item, Drawn& drawn) {
+    if (item.color.a <= 0) return false;
+    SDL_Rect bounds{0, 0, 0, 0};
+    const SDL_FRect dst = ToTarget(item.screenRect);
+    if (item.kind == DrawKind::UiText) {
+        if (text_ == nullptr || item.text.empty()) return false;
+        int w = 0, h = 0;
+        if (text_->Line(item.text, static_cast<int>(std::lround(item.fontPixelSize * scaleY_)), w, h) == nullptr)
+            return false;
+        bounds = {static_cast<int>(std::lround(dst.x)),
+                  static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
+    } else if (item.sprite.empty()) {
+        if (dst.w <= 0 || dst.h <= 0) return false;
+        const int x0 = static_cast<int>(std::floor(dst.x)), y0 = static_cast<int>(std::floor(dst.y));
+        bounds = {x0, y0, static_cast<int>(std::ceil(dst.x + dst.w)) - x0,
+                  static_cast<int>(std::ceil(dst.y + dst.h)) - y0};
+    } else {
+        // Whole pixels, so that a picture rasterised at its drawn size is copied pixel for pixel
+        // (SDL's software renderer scales whenever the sizes differ by one).
+        const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+        bounds = {x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                  static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+        if (Empty(bounds)) return false;
+        // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
+        const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
+        const bool whole = uw >= 1 && uh >= 1;
+        const int fullW = whole ? bounds.w : static_cast<int>(std::lround(static_cast<float>(bounds.w) / uw));
+        const int fullH = whole ? bounds.h : static_cast<int>(std::lround(static_cast<float>(bounds.h) / uh));
+        SDL_Rect solid{0, 0, 0, 0};
+        SDL_Texture* texture = textures_.Get(item.sprite, std::max(1, fullW), std::max(1, fullH), nullptr, &solid);
+        if (texture == nullptr) return false;
+        SDL_QueryTexture(texture, nullptr, nullptr, &drawn.textureWidth, &drawn.textureHeight);
+        if (whole && !item.flipX && item.color.a >= 1 && !Empty(solid)) {
+            // The picture's solid part, scaled as the picture is and rounded inwards.
+            const double fx = static_cast<double>(bounds.w) / drawn.textureWidth,
+                         fy = static_cast<double>(bounds.h) / drawn.textureHeight;
+            const int sx0 = bounds.x + static_cast<int>(std::ceil(solid.x * fx)),
+                      sy0 = bounds.y + static_cast<int>(std::ceil(solid.y * fy));
+            drawn.solid = {sx0, sy0, bounds.x + static_cast<int>(std::floor((solid.x + solid.w) * fx)) - sx0,
+                           bounds.y + static_cast<int>(std::floor((solid.y + solid.h) * fy)) - sy0};
+        }
+    }
+    // A pixel of slack for the renderer's own rounding of fractional rectangles.
+    bounds = {bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2};
+    if (item.clipped) {
+        const SDL_FRect c = ToTarget(item.clip);
+        const SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                            static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        bounds = Intersect(bounds, clip);
+        drawn.solid = Intersect(drawn.solid, clip);
+    }
+    bounds = Intersect(bounds, {0, 0, areaWidth_, areaHeight_});
+    if (Empty(bounds)) return false;
+    drawn.bounds = bounds;
+    drawn.item = item;
+    return true;
+}
+
+void SdlRenderer::FindDamage(const SDL_Rect& area) {
+    damage_.clear();
+    auto add = [&](const SDL_Rect& r) {
+        if (!Empty(r)) damage_.push_back(r);
+    };
+    const std::size_t n = drawn_.size(), m = lastDrawn_.size();
+    if (n == m) {
+        // The usual frame: the same things, some of them moved or changed.
+        // What changed under something solid drawn later, and there in both frames, shows
+        // nowhere (blocks breathing under a dialog's panel): only the parts outside it count.
+        std::vector<SDL_Rect> pieces, rest;
+        auto addVisible = [&](std::size_t i, const SDL_Rect& r) {
+            pieces.assign(1, r);
+            for (std::size_t j = i + 1; j < n && !pieces.empty(); ++j) {
+                const SDL_Rect& solid = drawn_[j].solid;
+                if (Empty(solid) || !(drawn_[j] == lastDrawn_[j])) continue;
+                rest.clear();
+                for (const SDL_Rect& p : pieces) Subtract(p, solid, rest);
+                pieces.swap(rest);
+            }
+            for (const SDL_Rect& p : pieces) add(p);
+        };
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(drawn_[i] == lastDrawn_[i])) {
+                addVisible(i, drawn_[i].bounds);
+                addVisible(i, lastDrawn_[i].bounds);
+            }
+    } else {
+        // Things came or went: what lies between the unchanged start and end of the lists.
+        std::size_t head = 0;
+        while (head < n && head < m && drawn_[head] == lastDrawn_[head]) ++head;
+        std::size_t tail = 0;
+        while (tail < n - head && tail < m - head && drawn_[n - 1 - tail] == lastDrawn_[m - 1 - tail]) ++tail;
+        for (std::size_t i = head; i < n - tail; ++i) add(drawn_[i].bounds);
+        for (std::size_t i = head; i < m - tail; ++i) add(lastDrawn_[i].bounds);
+    }
+    // Areas that overlap much become one. Overlapping ones that stay apart are drawn twice,
+    // which is right, only slower where they overlap.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage_.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+                const SDL_Rect u = Union(damage_[i], damage_[j]);
+                if (Area(u) <= Area(damage_[i]) + Area(damage_[j])) {
+                    damage_[i] = u;
+                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    long long total = 0;
+    for (const SDL_Rect& r : damage_) total += Area(r);
+    if (damage_.size() > kMaxDamageRects ||
+        static_cast<double>(total) > kWholeShare * static_cast<double>(Area(area))) {
+        damage_.assign(1, area);
+    }
+}
+
 void SdlRenderer::Render(World& world) {
+    SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (outW != outWidth_ || outH != outHeight_) invalid_ = true;
+    outWidth_ = outW;
+    outHeight_ = outH;
     SDL_Rect vp = viewport_;
     if (vp.w <= 0 || vp.h <= 0) vp = {0, 0, outW, outH};
-    // The bars only: the game's area is filled with the camera's background below, and every
-    // pixel cleared twice is a memory pass the software renderer pays each frame.
-    const bool bars = vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH;
-    if (bars) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_RenderSetViewport(renderer_, &vp);
     screenHeight_ = static_cast<float>(world.screen.height);
     scaleX_ = world.screen.width > 0 ? static_cast<float>(vp.w) / static_cast<float>(world.screen.width) : 1.f;
     scaleY_ = world.screen.height > 0 ? static_cast<float>(vp.h) / static_cast<float>(world.screen.height) : 1.f;
 
     Color background = Color::Black();
-    for (Camera* cam : world.FindObjectsOfType<Camera>())
-        if (cam->isMain && cam->enabled()) {
-            background = cam->backgroundColor;
-            break;
-        }
+    if (const Camera* cam = Camera::MainOf(world)) background = cam->backgroundColor;
+    background.a = 1;
     textures_.NextFrame();
+    if (text_ != nullptr) text_->NextFrame();
+    // A target that keeps its pixels is drawn on directly; any other keeps the frame in a
+    // texture of its own, and without one every frame is drawn whole.
+    const bool canvas = !targetKeepsPixels_ && EnsureCanvas(vp.w, vp.h);
+    areaWidth_ = vp.w;
+    areaHeight_ = vp.h;
+    if (!canvas && !targetKeepsPixels_) invalid_ = true;
     lastFrame_ = FrameItems(world);
     const std::size_t cover = FirstShown(lastFrame_, vp);
-    if (bars) DrawBackdropInBars(lastFrame_, cover, vp, outW, outH);
-    // A screen-filling opaque picture leaves nothing of the camera's colour to see; filling it
-    // anyway is a whole-screen memory pass every frame.
-    if (cover == lastFrame_.size()) {
-        // A plain fill: a blended one costs the software renderer a blend of every pixel.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-        SDL_Rect all{0, 0, vp.w, vp.h};
-        SDL_RenderFillRect(renderer_, &all);
+    const bool covered = cover < lastFrame_.size();
+    drawn_.clear();
+    for (std::size_t i = covered ? cover : 0; i < lastFrame_.size(); ++i) {
+        Drawn d;
+        if (Place(lastFrame_[i], d)) drawn_.push_back(std::move(d));
     }
-    for (std::size_t i = cover < lastFrame_.size() ? cover : 0; i < lastFrame_.size(); ++i) {
-        const DrawItem& item = lastFrame_[i];
-        if (item.color.a <= 0) continue;
-        if (item.clipped) {
-            const SDL_FRect c = ToTarget(item.clip);
-            const SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-                                static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
-            if (clip.w <= 0 || clip.h <= 0) continue;
-            SDL_RenderSetClipRect(renderer_, &clip);
+    const SDL_Rect area{0, 0, vp.w, vp.h};
+    // The bars show the scene's backdrop carried on: a new backdrop redraws them, and with them
+    // the whole frame.
+    const bool letterboxed = vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH;
+    const DrawItem* backdrop = letterboxed ? Backdrop(lastFrame_, cover, vp) : nullptr;
+    if (backdrop == nullptr ? lastBackdrop_.has_value() : !(lastBackdrop_ && *lastBackdrop_ == *backdrop))
+        invalid_ = true;
+    lastBackdrop_ = backdrop != nullptr ? std::optional<DrawItem>(*backdrop) : std::nullopt;
+    const bool whole = invalid_ || covered != lastCovered_ || !(background == lastBackground_);
+    if (whole)
+        damage_.assign(1, area);
+    else
+        FindDamage(area);
+    lastCovered_ = covered;
+    lastBackground_ = background;
+    std::swap(drawn_, lastDrawn_);
+    drew_ = !damage_.empty();
+    if (!drew_) return;
+
+    if (canvas) {
+        SDL_SetRenderTarget(renderer_, canvas_);
+    } else {
+        // The bars only when the whole frame is drawn: they keep their black otherwise.
+        if (invalid_ && letterboxed) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            DrawBackdropInBars(backdrop, vp, outW, outH);
         }
-        if (item.kind == DrawKind::UiText)
-            DrawText(item);
-        else
-            DrawPicture(item);
-        if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, &vp);
     }
+    for (const SDL_Rect& region : damage_) {
+        SDL_RenderSetClipRect(renderer_, &region);
+        // A screen-filling opaque picture leaves nothing of the camera's colour to see; filling
+        // it anyway is a whole-screen memory pass. A plain fill: a blended one costs the
+        // software renderer a blend of every pixel.
+        if (!covered) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+            SDL_RenderFillRect(renderer_, &region);
+        }
+        for (const Drawn& d : lastDrawn_) {
+            const SDL_Rect within = Intersect(d.bounds, region);
+            if (!Empty(within)) Draw(d.item, within);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!canvas) {
+        invalid_ = false;
+        return;
+    }
+    // The back buffer keeps nothing between frames: bars and the whole frame every time.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (letterboxed) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        DrawBackdropInBars(backdrop, vp, outW, outH);
+        SDL_RenderSetViewport(renderer_, nullptr);
+    }
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &vp);
+    invalid_ = false;
 }
 
-void SdlRenderer::DrawBackdropInBars(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& vp,
-                                     int outW, int outH) {
-    // The backdrop: the topmost opaque picture that fills the screen, else the first picture
-    // behind the world that fills it.
+void SdlRenderer::Draw(const DrawItem& item, const SDL_Rect& within) {
+    SDL_RenderSetClipRect(renderer_, &within);
+    if (item.kind == DrawKind::UiText)
+        DrawText(item);
+    else
+        DrawPicture(item);
+}
+
+const DrawItem* SdlRenderer::Backdrop(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& vp) const {
+    // The topmost opaque picture that fills the screen, else the first picture behind the world
+    // that fills it.
     const DrawItem* backdrop = cover < items.size() ? &items[cover] : nullptr;
     for (std::size_t i = 0; backdrop == nullptr && i < items.size(); ++i) {
         const DrawItem& d = items[i];
@@ -154,7 +379,11 @@ void SdlRenderer::DrawBackdropInBars(const std::vector<DrawItem>& items, std::si
             r.y + r.h >= static_cast<float>(vp.h) - 0.5f)
             backdrop = &d;
     }
-    if (backdrop == nullptr || backdrop->color.a <= 0) return;
+    return backdrop != nullptr && backdrop->color.a > 0 ? backdrop : nullptr;
+}
+
+void SdlRenderer::DrawBackdropInBars(const DrawItem* backdrop, const SDL_Rect& vp, int outW, int outH) {
+    if (backdrop == nullptr) return;
     const SDL_FRect r = ToTarget(backdrop->screenRect);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
@@ -192,13 +421,10 @@ void SdlRenderer::DrawPicture(const DrawItem& item) {
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    // Whole pixels, so that a picture rasterised at its drawn size is copied pixel for pixel
-    // (SDL's software renderer scales whenever the sizes differ by one).
     const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     const SDL_Rect target{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                           static_cast<int>(std::lround(dst.y + dst.h)) - y0};
     if (target.w <= 0 || target.h <= 0) return;
-    // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
     const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
     const bool whole = uw >= 1 && uh >= 1;
     const int fullW = whole ? target.w : static_cast<int>(std::lround(static_cast<float>(target.w) / uw));

@@ -1,10 +1,14 @@
 // The window's renderer: the frame's draw list (canvases behind the world, the world's sprites
 // through the camera, canvases in front) drawn with an SDL_Renderer into the game's area of the
-// render target, pictures from the SVG cache and text from SDL_ttf.
+// render target, pictures from the SVG cache and text from SDL_ttf. The game's area keeps its
+// pixels from frame to frame (the software renderer's window surface keeps them; elsewhere a
+// texture of its own does): a frame that draws what the last one drew changes nothing and need
+// not be presented, and one where a few things moved redraws only where they were and are.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -25,10 +29,34 @@ public:
 
     // Where the game's screen lies in the render target, in its pixels; the rest stays black.
     // An empty rectangle means the whole target.
-    void SetViewport(SDL_Rect viewport) { viewport_ = viewport; }
+    void SetViewport(SDL_Rect viewport) {
+        if (viewport.x != viewport_.x || viewport.y != viewport_.y || viewport.w != viewport_.w ||
+            viewport.h != viewport_.h)
+            invalid_ = true;
+        viewport_ = viewport;
+    }
     SDL_Rect viewport() const { return viewport_; }
 
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
     void Render(World& world) override;
+    // The next frame is drawn whole and copied to the render target whole: for when its pixels
+    // were lost (an exposed or resized window, a lost device) or are about to be read.
+    void Invalidate() { invalid_ = true; }
+    // Whether the last Render changed the render target; a frame that did not need not be
+    // presented.
+    bool drewFrame() const { return drew_; }
+    // Keep the frame in a texture of its own and copy it whole to the target every frame that
+    // drew: what any renderer whose target loses its pixels on presenting does; the software
+    // renderer draws straight on its target unless told so.
+    void KeepFrameInTexture(bool keep) {
+        targetKeepsPixels_ = !keep;
+        invalid_ = true;
+    }
+    // Where the last frame that drew redrew, in the game area's pixels (top-left origin).
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
 
     // What the last frame drew, in order (for tests).
     const std::vector<DrawItem>& lastFrame() const { return lastFrame_; }
@@ -43,15 +71,30 @@ public:
     static bool SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error);
 
 private:
+    // One thing drawn, as far as the pixels go: the item, the size of the picture it showed
+    // and where on the game's area it could have changed pixels.
+    struct Drawn {
+        DrawItem item;
+        int textureWidth = 0, textureHeight = 0;
+        SDL_Rect bounds{0, 0, 0, 0};
+        // Where it certainly covers whatever lies under it.
+        SDL_Rect solid{0, 0, 0, 0};
+        bool operator==(const Drawn&) const;
+    };
     SDL_FRect ToTarget(const Rect& screenRect) const;
+    // What the item would draw and where; false when it draws nothing.
+    bool Place(const DrawItem& item, Drawn& drawn);
+    void FindDamage(const SDL_Rect& area);
+    bool EnsureCanvas(int width, int height);
+    void Draw(const DrawItem& item, const SDL_Rect& within);
     // Whether the item is an opaque picture filling the viewport.
     bool CoversWithOpaquePicture(const DrawItem& item, const SDL_Rect& viewport);
     // The last item that covers the whole viewport; items.size() when none does.
     std::size_t FirstShown(const std::vector<DrawItem>& items, const SDL_Rect& viewport);
     // The bars of a window wider or taller than the game's area: the scene's backdrop goes on
     // into them, mirrored at each edge so it continues without a seam, instead of black.
-    void DrawBackdropInBars(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& viewport, int outW,
-                            int outH);
+    const DrawItem* Backdrop(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& viewport) const;
+    void DrawBackdropInBars(const DrawItem* backdrop, const SDL_Rect& viewport, int outW, int outH);
     void DrawPicture(const DrawItem& item);
     void DrawText(const DrawItem& item);
 
@@ -64,6 +107,22 @@ private:
     float scaleX_ = 1;
     float scaleY_ = 1;
     std::vector<DrawItem> lastFrame_;
+
+    SDL_Texture* canvas_ = nullptr;
+    int canvasWidth_ = 0, canvasHeight_ = 0;
+    int areaWidth_ = 0, areaHeight_ = 0;  // the game's area this frame
+    bool invalid_ = true;
+    bool drew_ = false;
+    // The render target keeps its pixels between frames (the software renderer's window
+    // surface or memory surface): drawn on directly, without a texture between.
+    bool targetKeepsPixels_ = false;
+    int outWidth_ = 0, outHeight_ = 0;
+    // The last frame drawn, as compared with the next one.
+    std::vector<Drawn> drawn_, lastDrawn_;
+    Color lastBackground_ = Color::Clear();
+    bool lastCovered_ = false;
+    std::optional<DrawItem> lastBackdrop_;
+    std::vector<SDL_Rect> damage_;
 };
 
 }  // namespace Engine

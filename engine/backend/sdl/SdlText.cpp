@@ -58,6 +58,7 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
     Key key{std::string(utf8), pixelSize};
     if (auto it = lines_.find(key); it != lines_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.use);
+        it->second.lastUse = frame_;
         width = it->second.width;
         height = it->second.height;
         return it->second.texture;
@@ -80,7 +81,7 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     lru_.push_front(key);
-    lines_.emplace(std::move(key), Entry{texture, width, height, lru_.begin()});
+    lines_.emplace(std::move(key), Entry{texture, width, height, frame_, lru_.begin()});
     while (lines_.size() > maxLines_) {
         auto it = lines_.find(lru_.back());
         SDL_DestroyTexture(it->second.texture);
@@ -90,12 +91,29 @@ SDL_Texture* SdlText::Line(std::string_view utf8, int pixelSize, int& width, int
     return texture;
 }
 
+void SdlText::NextFrame() {
+    ++frame_;
+    while (!lru_.empty()) {
+        auto it = lines_.find(lru_.back());
+        if (it->second.lastUse >= frame_ - idleFrames) break;
+        SDL_DestroyTexture(it->second.texture);
+        lines_.erase(it);
+        lru_.pop_back();
+    }
+}
+
 float SdlText::Width(std::string_view utf8, float fontSize) const {
     if (measureFont_ == nullptr || utf8.empty()) return 0;
-    int w = 0, h = 0;
-    const std::string text(utf8);
-    if (TTF_SizeUTF8(measureFont_, text.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w) * fontSize / kMeasureSize;
+    std::string text(utf8);
+    auto known = widths_.find(text);
+    if (known == widths_.end()) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(measureFont_, text.c_str(), &w, &h) != 0) return 0;
+        // A plain bound: forgetting them all now and then costs a few measurements again.
+        if (widths_.size() >= kMaxWidths) widths_.clear();
+        known = widths_.emplace(std::move(text), w).first;
+    }
+    return static_cast<float>(known->second) * fontSize / kMeasureSize;
 }
 
 float SdlText::LineHeight(float fontSize) const {

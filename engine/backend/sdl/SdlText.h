@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/ui/TextMeasurer.h"
@@ -44,6 +45,9 @@ public:
     float LineHeight(float fontSize) const override;
 
     std::size_t cachedLines() const { return lines_.size(); }
+    // Call once per frame: lines not drawn for idleFrames frames (a screen left behind) are let go.
+    void NextFrame();
+    static constexpr int idleFrames = 1200;
 
 private:
     using Key = std::pair<std::string, int>;
@@ -51,6 +55,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        long long lastUse = 0;  // frame
         std::list<Key>::iterator use;
     };
 
@@ -63,7 +68,12 @@ private:
     TTF_Font* drawFont_ = nullptr;  // opened with the first line drawn
     int drawSize_ = 0;
     std::map<Key, Entry> lines_;
+    long long frame_ = 0;
     std::list<Key> lru_;
+    // Widths at the reference size: the UI lays its labels out every frame, and shaping a text
+    // costs far more than looking it up.
+    static constexpr std::size_t kMaxWidths = 4096;
+    mutable std::unordered_map<std::string, int> widths_;
 };
 
 }  // namespace Engine

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string_view>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -79,6 +82,45 @@ std::ifstream OpenCached(const std::filesystem::path& file, int w, int h) {
     return in;
 }
 
+// The largest rectangle of fully opaque pixels around the picture's centre that is found by
+// growing rows out from the middle one (ARGB8888 rows `pitch` bytes apart): the panel of a
+// dialog with rounded corners, not the corners. Empty when the centre is see-through.
+SDL_Rect SolidArea(const void* pixels, int pitch, int w, int h) {
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * pitch);
+    };
+    const int cx = w / 2, cy = h / 2;
+    auto span = [&](int y, int& left, int& right) {
+        const Uint32* r = row(y);
+        if ((r[cx] >> 24) != 0xFF) return false;
+        left = cx;
+        while (left > 0 && (r[left - 1] >> 24) == 0xFF) --left;
+        right = cx + 1;
+        while (right < w && (r[right] >> 24) == 0xFF) ++right;
+        return true;
+    };
+    SDL_Rect best{0, 0, 0, 0};
+    int left = 0, right = 0;
+    if (w <= 0 || h <= 0 || !span(cy, left, right)) return best;
+    // Rows above and below the middle one, each narrowing the run to what all share.
+    std::vector<std::pair<int, int>> up{{left, right}}, down{{left, right}};
+    for (int y = cy - 1, l = left, r = right, a = 0, b = 0; y >= 0 && span(y, a, b); --y)
+        up.emplace_back(l = std::max(l, a), r = std::min(r, b));
+    for (int y = cy + 1, l = left, r = right, a = 0, b = 0; y < h && span(y, a, b); ++y)
+        down.emplace_back(l = std::max(l, a), r = std::min(r, b));
+    // Any split of the rows above and below; a few steps each is plenty.
+    const int stepUp = std::max<int>(1, static_cast<int>(up.size()) / 16),
+              stepDown = std::max<int>(1, static_cast<int>(down.size()) / 16);
+    for (int i = static_cast<int>(up.size()) - 1; i >= 0; i -= stepUp)
+        for (int j = static_cast<int>(down.size()) - 1; j >= 0; j -= stepDown) {
+            const int l = std::max(up[i].first, down[j].first), r = std::min(up[i].second, down[j].second);
+            const SDL_Rect c{l, cy - i, r - l, i + j + 1};
+            if (c.w > 0 && static_cast<long long>(c.w) * c.h > static_cast<long long>(best.w) * best.h) best = c;
+        }
+    return best;
+}
+
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resources, std::size_t maxBytes)
@@ -103,43 +145,77 @@ int SdlTextureCache::StepSize(int pixels) {
     return std::min(kMaxSide, (pixels + step - 1) / step * step);
 }
 
+int SdlTextureCache::GrowSize(int pixels) { return StepSize(pixels + pixels / 4); }
+
 void SdlTextureCache::NextFrame() {
-    askedBefore_ = std::move(askedNow_);
-    askedNow_.clear();
+    ++frame_;
+    // Only sizes asked for in the frame just drawn go on counting.
+    for (auto it = asked_.begin(); it != asked_.end();) {
+        std::erase_if(it->second, [&](const Asked& a) { return a.last < frame_ - 1; });
+        it = it->second.empty() ? asked_.erase(it) : std::next(it);
+    }
+    LetGoOfIdle();
 }
 
-SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int height, bool* opaque) {
+long long SdlTextureCache::Streak(const std::string& resource, int width, int height) {
+    auto it = asked_.find(resource);
+    if (it == asked_.end()) it = asked_.emplace(resource, std::vector<Asked>{}).first;
+    for (Asked& a : it->second)
+        if (a.width == width && a.height == height) {
+            a.last = frame_;
+            return frame_ - a.since + 1;
+        }
+    // A picture that was not drawn at all in the frame before comes on screen: at rest, as far
+    // as anyone can tell.
+    const bool shownBefore =
+        std::any_of(it->second.begin(), it->second.end(), [&](const Asked& a) { return a.first < frame_; });
+    it->second.push_back({width, height, frame_, shownBefore ? frame_ : frame_ - stillFrames, frame_});
+    return shownBefore ? 1 : stillFrames + 1;
+}
+
+std::map<SdlTextureCache::Key, SdlTextureCache::Entry>::iterator SdlTextureCache::Nearest(const std::string& resource,
+                                                                                          int width, int height) {
+    // The smallest made at least this size (scaled down it stays sharp), else the largest that
+    // is not much smaller (scaled up by a few percent, as a breathing block is).
+    auto best = entries_.end(), near = entries_.end();
+    const auto area = [](const Key& k) { return static_cast<long long>(std::get<1>(k)) * std::get<2>(k); };
+    for (auto it = entries_.lower_bound(Key{resource, 0, 0});
+         it != entries_.end() && std::get<0>(it->first) == resource; ++it) {
+        const int w = std::get<1>(it->first), h = std::get<2>(it->first);
+        if (w >= width && h >= height) {
+            if (best == entries_.end() || area(it->first) < area(best->first)) best = it;
+        } else if (w * 5 >= width * 4 && h * 5 >= height * 4) {
+            if (near == entries_.end() || area(it->first) > area(near->first)) near = it;
+        }
+    }
+    return best != entries_.end() ? best : near;
+}
+
+SDL_Texture* SdlTextureCache::Use(std::map<Key, Entry>::iterator hit, bool* opaque, SDL_Rect* solid) {
+    lru_.splice(lru_.begin(), lru_, hit->second.use);
+    hit->second.lastUse = frame_;
+    if (opaque != nullptr) *opaque = hit->second.opaque;
+    if (solid != nullptr) *solid = hit->second.solid;
+    return hit->second.texture;
+}
+
+SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int height, bool* opaque, SDL_Rect* solid) {
     if (width <= 0 || height <= 0 || resource.empty()) return nullptr;
     if (missing_.find(resource) != missing_.end()) return nullptr;
     width = std::min(width, kMaxSide);
     height = std::min(height, kMaxSide);
-    const std::pair<int, int> size{width, height};
-    auto& now = askedNow_[std::string(resource)];
-    if (std::find(now.begin(), now.end(), size) == now.end()) now.push_back(size);
-
     Key exact{std::string(resource), width, height};
-    auto hit = entries_.find(exact);
-    if (hit == entries_.end()) {
-        // Asked for last frame at other sizes only: the picture is being scaled by an animation.
-        const auto before = askedBefore_.find(resource);
-        const bool changing = before != askedBefore_.end() &&
-                              std::find(before->second.begin(), before->second.end(), size) == before->second.end();
-        if (changing) {
-            Key stepped{exact};
-            std::get<1>(stepped) = StepSize(width);
-            std::get<2>(stepped) = StepSize(height);
-            hit = entries_.find(stepped);
-            if (hit == entries_.end()) return Rasterise(stepped, opaque);
-        } else {
-            return Rasterise(exact, opaque);
-        }
-    }
-    lru_.splice(lru_.begin(), lru_, hit->second.use);
-    if (opaque != nullptr) *opaque = hit->second.opaque;
-    return hit->second.texture;
+    const long long streak = Streak(std::get<0>(exact), width, height);
+    if (auto hit = entries_.find(exact); hit != entries_.end()) return Use(hit, opaque, solid);
+    if (streak > stillFrames) return Rasterise(exact, opaque, solid);
+    // Being scaled by an animation: what is made serves, scaled.
+    if (auto hit = Nearest(std::get<0>(exact), width, height); hit != entries_.end()) return Use(hit, opaque, solid);
+    Key grown{std::get<0>(exact), std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
+    if (auto hit = entries_.find(grown); hit != entries_.end()) return Use(hit, opaque, solid);
+    return Rasterise(grown, opaque, solid);
 }
 
-SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
+SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* solid) {
     const std::string& name = std::get<0>(key);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
@@ -149,11 +225,11 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     if (source != nullptr && !diskCache_.empty() && !diskCacheBroken_ && askedW * askedH >= diskCacheMinPixels) {
         diskFile = DiskFile(*source, askedW, askedH);
         if (readIntoTexture_) {
-            bool solid = false;
-            if (SDL_Texture* texture = ReadDiskTexture(diskFile, askedW, askedH, &solid)) {
+            SDL_Rect area{0, 0, 0, 0};
+            if (SDL_Texture* texture = ReadDiskTexture(diskFile, askedW, askedH, &area)) {
                 ++readFromDisk_;
-                return Keep(key, texture, static_cast<std::size_t>(askedW) * static_cast<std::size_t>(askedH) * 4,
-                            solid, opaque);
+                return Keep(key, texture, static_cast<std::size_t>(askedW) * static_cast<std::size_t>(askedH) * 4, area,
+                            opaque, solid);
             }
         } else {
             surface = ReadDisk(diskFile, askedW, askedH);
@@ -168,21 +244,19 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     } else if (const Source* svg = source) {
         int w = askedW, h = askedH;
         std::string_view text = svg->text;
-        std::string stretched;
-        if (svg->width > 0 && svg->height > 0 &&
-            std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
-            // SDL_image keeps the picture's proportions within the size asked for. Drawn
-            // stretched, the picture gets the drawn size and no aspect to keep, so that its
-            // view box is scaled on each axis on its own; without a view box it is rasterised
-            // large enough on both axes and scaled down along one.
-            stretched = StretchedSvg(svg->text, w, h);
-            if (!stretched.empty()) {
-                text = stretched;
-            } else {
-                const float aspect = svg->width / svg->height;
-                w = std::min(kMaxSide, std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) * aspect))));
-                h = std::min(kMaxSide, std::max(h, static_cast<int>(std::ceil(static_cast<float>(w) / aspect))));
-            }
+        // SDL_image keeps the picture's proportions within the size asked for, which can come
+        // out a pixel short (540 x 1920 for 540 x 1921), and a texture a pixel off is scaled
+        // every frame it is drawn. Given exactly the size asked and no aspect to keep, the view
+        // box is scaled on each axis on its own; without a view box the picture is rasterised
+        // large enough on both axes and scaled down along one.
+        std::string stretched = StretchedSvg(svg->text, w, h);
+        if (!stretched.empty()) {
+            text = stretched;
+        } else if (svg->width > 0 && svg->height > 0 &&
+                   std::abs(static_cast<float>(w) * svg->height - static_cast<float>(h) * svg->width) >= svg->height) {
+            const float aspect = svg->width / svg->height;
+            w = std::min(kMaxSide, std::max(w, static_cast<int>(std::ceil(static_cast<float>(h) * aspect))));
+            h = std::min(kMaxSide, std::max(h, static_cast<int>(std::ceil(static_cast<float>(w) / aspect))));
         }
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         if (rw != nullptr) {
@@ -213,16 +287,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
         }
     }
     if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) WriteDisk(diskFile, surface);
-    bool solid = true;
-    for (int y = 0; y < surface->h && solid; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] >> 24) != 0xFF) {
-                solid = false;
-                break;
-            }
-    }
+    const SDL_Rect area = SolidArea(surface->pixels, surface->pitch, surface->w, surface->h);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     SDL_FreeSurface(surface);
@@ -230,16 +295,21 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
         Log::Error("picture " + name + ": no texture: " + SDL_GetError());
         return nullptr;
     }
-    return Keep(key, texture, bytes, solid, opaque);
+    return Keep(key, texture, bytes, area, opaque, solid);
 }
 
-SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, bool solid, bool* opaque) {
+SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, SDL_Rect area, bool* opaque,
+                                   SDL_Rect* solid) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++rasterised_;
     lru_.push_front(key);
-    entries_.emplace(key, Entry{texture, bytes, solid, lru_.begin()});
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    const bool whole = area.x == 0 && area.y == 0 && area.w == w && area.h == h;
+    entries_.emplace(key, Entry{texture, bytes, whole, area, frame_, lru_.begin()});
     bytes_ += bytes;
-    if (opaque != nullptr) *opaque = solid;
+    if (opaque != nullptr) *opaque = whole;
+    if (solid != nullptr) *solid = area;
     Evict();
     return texture;
 }
@@ -281,7 +351,7 @@ SDL_Surface* SdlTextureCache::ReadDisk(const std::filesystem::path& file, int w,
     return surface;
 }
 
-SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file, int w, int h, bool* solid) const {
+SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file, int w, int h, SDL_Rect* solid) const {
     std::ifstream in = OpenCached(file, w, h);
     if (!in) return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -292,19 +362,15 @@ SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file,
         SDL_DestroyTexture(texture);
         return nullptr;
     }
-    bool allOpaque = true;
-    for (int y = 0; y < h && in; ++y) {
-        auto* row = static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
-        in.read(row, static_cast<std::streamsize>(w) * 4);
-        const auto* argb = reinterpret_cast<const Uint32*>(row);
-        for (int x = 0; x < w && allOpaque; ++x) allOpaque = (argb[x] >> 24) == 0xFF;
-    }
+    for (int y = 0; y < h && in; ++y)
+        in.read(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                static_cast<std::streamsize>(w) * 4);
+    if (in) *solid = SolidArea(pixels, pitch, w, h);
     SDL_UnlockTexture(texture);
     if (!in) {
         SDL_DestroyTexture(texture);
         return nullptr;
     }
-    *solid = allOpaque;
     return texture;
 }
 
@@ -357,6 +423,24 @@ const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& na
     source.width = SvgLength(source.text, "width");
     source.height = SvgLength(source.text, "height");
     return &sources_.emplace(name, std::move(source)).first->second;
+}
+
+void SdlTextureCache::LetGoOfIdle() {
+    std::size_t freed = 0;
+    while (!lru_.empty()) {
+        auto it = entries_.find(lru_.back());
+        if (it->second.lastUse >= frame_ - idleFrames) break;
+        bytes_ -= it->second.bytes;
+        freed += it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        entries_.erase(it);
+        lru_.pop_back();
+    }
+#ifdef __GLIBC__
+    // The allocator keeps freed pictures' pages for later; a screen left behind is not coming
+    // back soon, so they go back to the system.
+    if (freed >= (1u << 20)) malloc_trim(0);
+#endif
 }
 
 void SdlTextureCache::Evict() {

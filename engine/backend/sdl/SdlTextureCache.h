@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <SDL_rect.h>
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -31,13 +33,23 @@ public:
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
     // The picture rasterised for a drawn size in pixels; none when the resource is missing or
-    // cannot be read, which is logged once per resource. A picture drawn at the same size as in
-    // the frame before (or for the first time) is rasterised at exactly that size, so that it is
-    // copied pixel for pixel; while its size changes from frame to frame it is rasterised at the
-    // cache's size steps and scaled. `opaque` tells whether every pixel is fully opaque.
-    SDL_Texture* Get(std::string_view resource, int width, int height, bool* opaque = nullptr);
-    // Call once per frame before drawing: sizes asked for are compared with the frame before.
+    // cannot be read, which is logged once per resource. A picture drawn for the first time, or
+    // at one size for `stillFrames` frames in a row, is rasterised at exactly that size, so that
+    // it is copied pixel for pixel. While an animation scales it, a picture already made is
+    // scaled instead: one at least the size asked, else one not much smaller; only when there is
+    // none is one made, a step larger than asked so that a growing picture keeps using it.
+    // `opaque` tells whether every pixel is fully opaque, `solid` a rectangle of the texture's
+    // pixels that all are (empty when none is known), which hides whatever lies under it.
+    SDL_Texture* Get(std::string_view resource, int width, int height, bool* opaque = nullptr,
+                     SDL_Rect* solid = nullptr);
+    // Call once per frame before drawing: sizes are counted in frames, and pictures not drawn
+    // for `idleFrames` frames are let go.
     void NextFrame();
+
+    static constexpr int stillFrames = 6;
+    // 15 s at 40 frames a second: a screen left that long is gone (a pack the player has
+    // left), and its large pictures come back from the disk cache if it returns.
+    static constexpr int idleFrames = 600;
 
     // Keeps large rasterisations (full-screen backgrounds take some 30 ms) as files in this
     // folder, named by the picture's text and size, so that the next start reads them instead.
@@ -49,6 +61,8 @@ public:
     // The size a changing picture is rasterised at: at most about 6% above the drawn size, so
     // that a scale animation reuses a handful of pictures instead of rasterising every frame.
     static int StepSize(int pixels);
+    // The size a growing picture is made at when nothing made fits: a quarter larger than asked.
+    static int GrowSize(int pixels);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
@@ -61,7 +75,15 @@ private:
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
         bool opaque = false;
+        SDL_Rect solid{0, 0, 0, 0};
+        long long lastUse = 0;  // frame
         std::list<Key>::iterator use;
+    };
+    // One size a picture was asked for, and the frames in a row it was (`since` is set back
+    // for a picture that came on screen at that size, which counts as at rest).
+    struct Asked {
+        int width = 0, height = 0;
+        long long first = 0, since = 0, last = 0;
     };
     // An SVG source read once: its text and its natural size (0 when it does not say).
     struct Source {
@@ -73,13 +95,21 @@ private:
     const Source* FindSource(const std::string& name);
     // True (and one error line) when an art file is too large to be read.
     bool RefuseLarge(const std::string& name, const std::filesystem::path& file);
-    SDL_Texture* Rasterise(const Key& key, bool* opaque);
+    SDL_Texture* Rasterise(const Key& key, bool* opaque, SDL_Rect* solid);
     std::filesystem::path DiskFile(const Source& source, int w, int h) const;
     SDL_Surface* ReadDisk(const std::filesystem::path& file, int w, int h) const;
-    SDL_Texture* ReadDiskTexture(const std::filesystem::path& file, int w, int h, bool* solid) const;
-    SDL_Texture* Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, bool solid, bool* opaque);
+    SDL_Texture* ReadDiskTexture(const std::filesystem::path& file, int w, int h, SDL_Rect* solid) const;
+    SDL_Texture* Keep(const Key& key, SDL_Texture* texture, std::size_t bytes, SDL_Rect area, bool* opaque,
+                      SDL_Rect* solid);
     void WriteDisk(const std::filesystem::path& file, SDL_Surface* surface);
     void Evict();
+    // Frames in a row this size of the picture has been asked for, this one included.
+    long long Streak(const std::string& resource, int width, int height);
+    // A made picture to scale to this size, or entries_.end().
+    std::map<std::tuple<std::string, int, int>, Entry>::iterator Nearest(const std::string& resource, int width,
+                                                                         int height);
+    SDL_Texture* Use(std::map<std::tuple<std::string, int, int>, Entry>::iterator hit, bool* opaque, SDL_Rect* solid);
+    void LetGoOfIdle();
 
     SDL_Renderer* renderer_;
     const Resources& resources_;
@@ -94,8 +124,8 @@ private:
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;
     std::map<std::string, Source, std::less<>> sources_;
-    // Sizes each picture was asked for in this frame and the one before.
-    std::map<std::string, std::vector<std::pair<int, int>>, std::less<>> askedNow_, askedBefore_;
+    long long frame_ = 0;
+    std::map<std::string, std::vector<Asked>, std::less<>> asked_;
 };
 
 }  // namespace Engine

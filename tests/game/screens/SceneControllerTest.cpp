@@ -39,9 +39,11 @@ TEST(Splash, LoadsTheTitleScreenBehindItsBarAndTheTitleTrackPlays) {
     host.runtime().mixer = &mixer;
     RegisterGameContent(host.world());
     host.world().LoadScene(kFirstSceneName);
-    host.StepFrames(3);
+    host.StepFrame();
     EXPECT_EQ(host.world().activeScene().name(), "Splash");
-    const auto* value = host.world().FindObject("LoadingValue")->GetComponent<Engine::Text>();
+    const Engine::GameObject* label = host.world().FindObject("LoadingValue");
+    ASSERT_NE(label, nullptr);
+    const auto* value = label->GetComponent<Engine::Text>();
     std::vector<std::string> seen;
     ASSERT_TRUE(host.StepUntil(
         [&] {
@@ -51,7 +53,7 @@ TEST(Splash, LoadsTheTitleScreenBehindItsBarAndTheTitleTrackPlays) {
         },
         5));
     EXPECT_EQ(host.world().activeScene().name(), "Main");
-    EXPECT_GE(seen.size(), 3u) << "the bar rose over several frames";
+    EXPECT_FALSE(seen.empty()) << "the bar showed before the title came";
     host.StepSeconds(1);
     EXPECT_EQ(SoundsController::controller->AudibleTrack(), "Sounds/Main");
 }

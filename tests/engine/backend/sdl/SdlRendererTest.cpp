@@ -1,17 +1,20 @@
 // The window's renderer drawn into an offscreen surface: placement through the camera, tint,
 // alpha, mirroring, order, canvases behind and in front, fills, clipping to the game's area,
-// missing pictures, and the screenshot file.
+// missing pictures, the screenshot file, and frames redrawn only where they changed.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -216,4 +219,131 @@ TEST(SdlRenderer, TheScreenshotIsThePictureDrawn) {
 
     EXPECT_FALSE(SdlRenderer::SaveScreenshot(s.target.renderer(), "/nonexistent-folder/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos);
+}
+
+namespace {
+
+// Every pixel of the offscreen target, to compare a frame redrawn in parts with one drawn whole.
+std::vector<std::uint32_t> Pixels(const SdlOffscreen& target) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) out.push_back(target.Pixel(x, y));
+    return out;
+}
+
+}  // namespace
+
+TEST(SdlRenderer, AFrameLikeTheLastChangesNothingAndAMoveRedrawsOnlyWhereItWasAndIs) {
+    Stage s;
+    SpriteRenderer& square = s.Sprite("Square", "Sprites/White", {-1, 3, 0}, {1, 1});
+    s.Sprite("Other", "Sprites/Halves", {1, -3, 0}, {1, 1});
+    s.host.StepFrame();
+    EXPECT_TRUE(s.renderer->drewFrame());
+    s.host.StepFrame();
+    EXPECT_FALSE(s.renderer->drewFrame()) << "nothing changed";
+    // Paint a mark over the whole target (once what was drawn has reached it): a frame that
+    // draws nothing leaves it.
+    SDL_RenderFlush(s.target.renderer());
+    SDL_SetClipRect(s.target.surface(), nullptr);
+    SDL_FillRect(s.target.surface(), nullptr, SDL_MapRGBA(s.target.surface()->format, 255, 0, 255, 255));
+    s.host.StepFrame();
+    EXPECT_EQ(s.target.Pixel(45, 80), 0xFF00FFFFu);
+
+    square.transform().localPosition = {-1, 2, 0};
+    s.host.StepFrame();
+    ASSERT_TRUE(s.renderer->drewFrame());
+    long long area = 0;
+    for (const SDL_Rect& r : s.renderer->damage()) area += static_cast<long long>(r.w) * r.h;
+    EXPECT_LE(area, 2 * 18 * 18) << "the square's old and new place, a pixel of slack around";
+    EXPECT_EQ(s.target.Pixel(29, 48), kWhite) << "where it is";
+    EXPECT_EQ(s.target.Pixel(29, 28), kGreenish) << "where it was";
+    EXPECT_EQ(s.target.Pixel(45, 80), 0xFF00FFFFu) << "untouched";
+    EXPECT_EQ(s.target.Pixel(61, 128), 0xFF00FFFFu) << "the other picture, untouched";
+
+    // A window that lost its pixels asks for the whole frame again.
+    s.renderer->Invalidate();
+    s.host.StepFrame();
+    EXPECT_EQ(s.target.Pixel(45, 80), kGreenish);
+    EXPECT_EQ(s.target.Pixel(61, 128), kBlue);
+}
+
+class SdlRendererParts : public ::testing::TestWithParam<bool> {};
+
+// Straight on the target, and through a texture of its own as with renderers whose target
+// loses its pixels.
+INSTANTIATE_TEST_SUITE_P(Targets, SdlRendererParts, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "ThroughATexture" : "OnTheTarget"; });
+
+TEST_P(SdlRendererParts, FramesRedrawnInPartsMatchFramesDrawnWhole) {
+    Stage s;
+    s.renderer->KeepFrameInTexture(GetParam());
+    // Pictures at fixed sizes moved, recoloured, faded, reordered, hidden and shown, behind
+    // and in front of a UI panel with a see-through border and a clipped image.
+    std::vector<SpriteRenderer*> sprites;
+    const char* pictures[] = {"Sprites/White", "Sprites/Halves", "Sprites/Framed"};
+    for (int i = 0; i < 6; ++i)
+        sprites.push_back(&s.Sprite("S" + std::to_string(i), pictures[i % 3], {0, 0, 0}, {1.5f, 1.5f}, i % 3));
+    Image& panel = s.UiImage(true, "Sprites/Framed", {0.2f, 0.3f}, {0.8f, 0.7f});
+    Image& bar = s.UiImage(false, "Sprites/Halves", {0.1f, 0.1f}, {0.9f, 0.2f});
+    bar.type = Image::Type::Filled;
+    bar.fillAmount = 0.6f;
+    Random random(7);
+    for (int frame = 0; frame < 60; ++frame) {
+        for (SpriteRenderer* sr : sprites) {
+            switch (random.Range(0, 6)) {
+                case 0:
+                    sr->transform().localPosition = {random.Range(-3.f, 3.f), random.Range(-5.f, 5.f), 0};
+                    break;
+                case 1:
+                    sr->color = {random.Range(0.f, 1.f), 1, random.Range(0.f, 1.f), random.Range(0.3f, 1.f)};
+                    break;
+                case 2:
+                    sr->sortingOrder = random.Range(0, 4);
+                    break;
+                case 3:
+                    sr->SetEnabled(!sr->enabled());
+                    break;
+                default:
+                    break;  // most things hold still in most frames
+            }
+        }
+        if (frame % 7 == 3) panel.SetEnabled(!panel.enabled());
+        if (frame % 4 == 1) {
+            // The panel moves while what is under it changes.
+            const float dx = random.Range(-0.1f, 0.1f);
+            panel.rectTransform().anchorMin = {0.2f + dx, 0.3f};
+            panel.rectTransform().anchorMax = {0.8f + dx, 0.7f};
+        }
+        s.host.StepFrame();
+        const std::vector<std::uint32_t> parts = Pixels(s.target);
+        s.renderer->Invalidate();
+        s.renderer->Render(s.host.world());
+        ASSERT_EQ(parts, Pixels(s.target)) << "frame " << frame;
+    }
+}
+
+TEST(SdlRenderer, ChangesUnderTheSolidPartOfAPictureInFrontAreNotRedrawn) {
+    Stage s;
+    // The panel's solid centre spans pixels 18..72 by 32..128 (an eighth of the panel on each
+    // side is its see-through border).
+    s.UiImage(true, "Sprites/Framed", {0.1f, 0.1f}, {0.9f, 0.9f});
+    SpriteRenderer& under = s.Sprite("Under", "Sprites/White", {0, 0, 0}, {1, 1});
+    s.host.StepFrame();
+    struct Case {
+        const char* what;
+        Vec3 to;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"moved within the solid centre", {0.5f, 1, 0}, false},
+        {"recoloured there", {0.5f, 1, 0}, false},
+        {"moved out past the centre", {-2.3f, 1, 0}, true},
+        {"back under the centre", {0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        under.transform().localPosition = c.to;
+        if (std::string(c.what) == "recoloured there") under.color = {1, 0, 0, 1};
+        s.host.StepFrame();
+        EXPECT_EQ(s.renderer->drewFrame(), c.redrawn) << c.what;
+    }
 }

@@ -58,6 +58,16 @@ TEST_F(SdlTextTest, LinesAreCachedPerTextAndSize) {
     text.Line("other", 30, w, h);
     EXPECT_EQ(text.cachedLines(), 2u);  // bounded
     EXPECT_EQ(text.Line("", 20, w, h), nullptr);
+
+    // Lines of a screen left behind go once they have not been drawn for a while.
+    for (int frame = 0; frame < SdlText::idleFrames; ++frame) {
+        text.NextFrame();
+        text.Line("other", 30, w, h);
+    }
+    EXPECT_EQ(text.cachedLines(), 2u) << "not yet";
+    text.NextFrame();
+    EXPECT_EQ(text.cachedLines(), 1u);
+    EXPECT_NE(text.Line("Ünïcödé", 30, w, h), nullptr) << "made again when shown again";
 }
 
 TEST_F(SdlTextTest, ALabelIsDrawnInsideItsRectangle) {

@@ -1,5 +1,5 @@
-// Rasterisation sizes: exact for pictures that hold still, stepped while an animation scales
-// them; and the cache's bound.
+// Rasterisation sizes: exact for pictures that hold still or come on screen, what is made scaled
+// while an animation scales them; solid parts; and what the cache lets go of.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,7 @@ TEST(SdlTextureCache, StepSizesNeverShrinkAPictureAndStayWithinAFewPercent) {
     EXPECT_EQ(SdlTextureCache::StepSize(100000), 4096);
 }
 
-TEST(SdlTextureCache, StillPicturesAreExactAndScalingOnesShareSteps) {
+TEST(SdlTextureCache, StillPicturesAreExactAndAnimationsScaleWhatIsMade) {
     SdlOffscreen target(8, 8);
     Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     SdlTextureCache cache(target.renderer(), resources);
@@ -44,30 +44,99 @@ TEST(SdlTextureCache, StillPicturesAreExactAndScalingOnesShareSteps) {
     EXPECT_TRUE(opaque);
     cache.NextFrame();
     EXPECT_EQ(cache.Get("Sprites/White", 97, 97), still);
+
+    // A block breathing a few percent either way is its picture at rest, scaled.
+    for (int size : {99, 101, 95, 97, 100}) {
+        cache.NextFrame();
+        EXPECT_EQ(cache.Get("Sprites/White", size, size), still) << size;
+    }
     EXPECT_EQ(cache.rasterised(), 1);
 
-    // A scale animation: 98 then 99 share the step of 100.
+    // Growing well past it (a dialog popping up) makes one picture a step larger than asked,
+    // which the next sizes up to it share.
     cache.NextFrame();
-    SDL_Texture* moving = cache.Get("Sprites/White", 98, 98);
-    EXPECT_EQ(WidthOf(moving), SdlTextureCache::StepSize(98));
+    SDL_Texture* grown = cache.Get("Sprites/White", 140, 140);
+    EXPECT_EQ(WidthOf(grown), SdlTextureCache::GrowSize(140));
+    EXPECT_GT(SdlTextureCache::GrowSize(140), 160);
     cache.NextFrame();
-    EXPECT_EQ(cache.Get("Sprites/White", 99, 99), moving);
+    EXPECT_EQ(cache.Get("Sprites/White", 160, 160), grown);
     EXPECT_EQ(cache.rasterised(), 2);
-    // Come to rest: exact again from the next frame on.
-    cache.NextFrame();
-    SDL_Texture* rest = cache.Get("Sprites/White", 99, 99);
-    EXPECT_EQ(WidthOf(rest), 99);
+
+    // Held at one size, it is made at exactly that size once, and kept.
+    SDL_Texture* rest = nullptr;
+    for (int frame = 0; frame <= SdlTextureCache::stillFrames + 3; ++frame) {
+        cache.NextFrame();
+        rest = cache.Get("Sprites/White", 150, 150);
+    }
+    EXPECT_EQ(WidthOf(rest), 150);
     EXPECT_EQ(cache.rasterised(), 3);
 
-    // Two sizes of one picture in one frame, both holding still, are both exact.
+    // Pictures that come on screen are exact from their first frame, several sizes at once.
     cache.NextFrame();
-    EXPECT_EQ(cache.Get("Sprites/White", 99, 99), rest);
-    EXPECT_EQ(WidthOf(cache.Get("Sprites/White", 40, 40)), 40);
-
-    cache.Get("Sprites/Halves", 10, 10, &opaque);
+    EXPECT_EQ(WidthOf(cache.Get("Sprites/Halves", 40, 40, &opaque)), 40);
     EXPECT_TRUE(opaque);
+    EXPECT_EQ(WidthOf(cache.Get("Sprites/Halves", 60, 60)), 60);
+
     EXPECT_EQ(cache.Get("Sprites/White", 0, 10), nullptr);
     EXPECT_EQ(cache.Get("", 10, 10), nullptr);
+}
+
+TEST(SdlTextureCache, PicturesAreMadeAtExactlyTheSizeAskedAndKnowTheirSolidPart) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    SdlTextureCache cache(target.renderer(), resources);
+    // Sizes a pixel off the picture's proportions come out as asked, not a pixel short, so
+    // that they are copied, not stretched, every frame.
+    struct Case {
+        const char* picture;
+        int w, h;
+        bool opaque;
+        SDL_Rect solid;
+    };
+    const Case cases[] = {
+        {"Sprites/White", 540, 541, true, {0, 0, 540, 541}},
+        {"Sprites/White", 101, 100, true, {0, 0, 101, 100}},
+        {"Sprites/White", 50, 200, true, {0, 0, 50, 200}},
+        // A transparent margin of an eighth on each side: the centre hides what is under it.
+        {"Sprites/Framed", 64, 64, false, {8, 8, 48, 48}},
+        {"Sprites/Framed", 128, 64, false, {16, 8, 96, 48}},
+    };
+    for (const Case& c : cases) {
+        bool opaque = !c.opaque;
+        SDL_Rect solid{};
+        SDL_Texture* t = cache.Get(c.picture, c.w, c.h, &opaque, &solid);
+        ASSERT_NE(t, nullptr) << c.picture;
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, c.w) << c.picture << " " << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.h) << c.picture << " " << c.w << "x" << c.h;
+        EXPECT_EQ(opaque, c.opaque) << c.picture;
+        // The rasteriser's anti-aliasing may eat a pixel at the edge of the solid part.
+        EXPECT_NEAR(solid.x, c.solid.x, 1) << c.picture << " " << c.w;
+        EXPECT_NEAR(solid.y, c.solid.y, 1) << c.picture << " " << c.w;
+        EXPECT_NEAR(solid.w, c.solid.w, 2) << c.picture << " " << c.w;
+        EXPECT_NEAR(solid.h, c.solid.h, 2) << c.picture << " " << c.w;
+    }
+}
+
+TEST(SdlTextureCache, PicturesNotDrawnForAWhileAreLetGo) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    SdlTextureCache cache(target.renderer(), resources);
+    cache.Get("Sprites/Halves", 300, 300);  // the screen left behind
+    for (int frame = 0; frame < SdlTextureCache::idleFrames; ++frame) {
+        cache.NextFrame();
+        cache.Get("Sprites/White", 20, 20);  // the screen now shown
+    }
+    EXPECT_EQ(cache.count(), 2u) << "not yet";
+    cache.NextFrame();
+    cache.Get("Sprites/White", 20, 20);
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(cache.bytes(), 20u * 20 * 4);
+    // Back on that screen, it is made again.
+    cache.NextFrame();
+    EXPECT_NE(cache.Get("Sprites/Halves", 300, 300), nullptr);
+    EXPECT_EQ(cache.rasterised(), 3);
 }
 
 TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
