@@ -26,6 +26,7 @@
 #include "game/localisation/SystemLanguage.h"
 #include "game/play/GameController.h"
 #include "game/play/KeyboardCursor.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
 #include "harness/ScenarioRunner.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
         options.windowHeight = flags.windowed->second;
     }
     options.safeTop = flags.safeTop;
+    // The stored full-screen setting, unless the command line asks for a window of a given size.
+    if (!flags.windowed && PlayerSettings::FullScreen()) options.fullscreen = true;
     options.pictureCache = PictureCacheDir(flags.dataDir, dataDir);
     SdlHost host(world, app, resources, options);
     if (!host.ok()) {
@@ -151,6 +154,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     log.Write(LogLevel::Info, "window: renderer " + host.rendererName());
+    app.fullScreen = options.fullscreen;
+    app.setFullScreen = [&host](bool on) { host.SetFullscreen(on); };
     app.captureScreenshot = [&host](const std::filesystem::path& file) {
         std::string why;
         if (host.Capture(file, why)) return true;

@@ -14,13 +14,16 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/audio/AudioSource.h"
 #include "game/audio/SoundsController.h"
+#include "game/localisation/LocalizedStringHelper.h"
 #include "game/board/Parcer.h"
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "engine/platform/LocalClock.h"
 
 using namespace Engine;
@@ -140,7 +143,13 @@ bool Runner::WaitStill(std::size_t index) {
         if (!gc->levelStarted() || !gc->IsBoardStill() || (overlay != nullptr && overlay->IsFading())) return false;
         // A dialog still popping up or closing cannot be clicked yet.
         if (gc->blockPause) return false;
-        for (const auto& panel : {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel}) {
+        std::vector<Ref<GameObject>> panels = {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel};
+        if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
+            if (ps->IsAnimating()) return false;
+            panels.push_back(ps->panel);
+            panels.push_back(ps->resetConfirmPanel);
+        }
+        for (const auto& panel : panels) {
             const GameObject* p = panel.Get();
             if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f)
                 return false;
@@ -215,7 +224,16 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     j["input"] = GameController::isInputAll;
     const UIGameView* view = gc != nullptr ? gc->gameView.Get() : nullptr;
     j["stars"] = view != nullptr ? view->StarsShown() : 0;
-    j["dialogs"] = gc != nullptr ? gc->OpenDialogs() : std::vector<std::string>{};
+    std::vector<std::string> dialogs;
+    if (gc != nullptr)
+        dialogs = gc->OpenDialogs();
+    else
+        // Screens without a game controller: the settings dialog and its confirmation.
+        for (const UIPlayerSettings* ps : d_.world->FindObjectsOfType<UIPlayerSettings>(true)) {
+            if (ps->IsOpen()) dialogs.push_back(ps->gameObject().name());
+            if (ps->IsConfirmOpen()) dialogs.push_back(ps->resetConfirm->name());
+        }
+    j["dialogs"] = dialogs;
     nlohmann::ordered_json hint = nlohmann::ordered_json::array();
     for (const auto& c : HintCells()) hint.push_back({c[0], c[1]});
     j["hint"] = hint;
@@ -224,6 +242,16 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
         for (auto& s : d_.mixer->TakePlayedEffects()) sounds.push_back(s.rfind("Sounds/", 0) == 0 ? s.substr(7) : s);
     j["sounds"] = sounds;
     j["music"] = SoundsController::controller ? SoundsController::controller->AudibleTrack() : std::string();
+    // The player's volume settings as the sources apply them, in per cent.
+    nlohmann::ordered_json volumes = nlohmann::ordered_json::object();
+    if (const SoundsController* sc = SoundsController::controller.Get()) {
+        const AudioSource* music = sc->activeBackgroundMusic();
+        const AudioSource* effect = sc->sounds.empty() ? nullptr : sc->sounds.front().Get();
+        volumes["music"] = music != nullptr ? static_cast<int>(std::lround(music->gain() * 100)) : 0;
+        volumes["effects"] = effect != nullptr ? static_cast<int>(std::lround(effect->gain() * 100)) : 0;
+    }
+    j["volumes"] = volumes;
+    j["language"] = Quillmoor::Utils::LocalizedStringHelper::Instance().LanguageName();
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     if (d_.log != nullptr)
         for (auto& line : d_.log->TakeCaptured())

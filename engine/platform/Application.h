@@ -38,6 +38,10 @@ public:
     // Writes the frame last drawn as a PNG file at this path, complete and closed on return;
     // false when it could not. Empty when the backend has no screen to capture.
     std::function<bool(const std::filesystem::path&)> captureScreenshot;
+    // The window fills the screen. A backend that can change it sets `setFullScreen`, which
+    // switches and keeps `fullScreen` true to what the window does; without it only the flag moves.
+    bool fullScreen = false;
+    std::function<void(bool)> setFullScreen;
     // Puts text on the system clipboard; false when it could not. Empty without a clipboard.
     std::function<bool(const std::string&)> setClipboardText;
 };

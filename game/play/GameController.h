@@ -36,6 +36,7 @@ class UIRateUs;
 class UISettings;
 class UIBuyHint;
 class AnimationHeart;
+class UIPlayerSettings;
 
 // The board grid: blocks indexed [x][y], width size.x + 2 * countLR, height size.y.
 class BlockGrid {
@@ -79,6 +80,8 @@ public:
     Engine::Ref<UIRateUs> uiRateUs;
     Engine::Ref<UISettings> uiSettings;
     Engine::Ref<UIBuyHint> uiBuyHint;
+    // The player's settings, opened from the pause dialog.
+    Engine::Ref<UIPlayerSettings> uiPlayerSettings;
     Engine::Ref<Engine::GameObject> uiWinPanel, uiLosePanel, uiRateUsPanel, uiSettingsPanel;
     Engine::Ref<Engine::GameObject> uiTutorialHint;
     Engine::Ref<AnimationHeart> uiTutorialHintAnimation;

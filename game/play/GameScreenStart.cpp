@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/play/Consts.h"
 #include "game/play/GameController.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UIRateUs.h"
 #include "game/play/UISettings.h"
@@ -132,6 +133,8 @@ void GameController::Update() {
         LaterRateClick();
     else if (Shown(uiWin.Get()) || Shown(uiLose.Get()))
         MainClick();
+    else if (UIPlayerSettings* ps = uiPlayerSettings.Get(); ps != nullptr && ps->IsOpen())
+        ps->Back();
     else if (Shown(uiSettings.Get()))
         ContinueClick();
     else if (!blockPause && !levelMissing_)

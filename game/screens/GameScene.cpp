@@ -24,6 +24,7 @@
 #include "game/screens/PreloadResourcesManager.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
 #include "game/ui/BiasDownSafeArea.h"
@@ -196,11 +197,22 @@ void BuildGameScene(Scene&) {
     });
     IconButton("PauseMapButton", pp, "Sprites/UI/IconBack", Centre, {220, -110}, {170, 170},
                on(&GameController::MainClick));
+    IconButton("PauseSettingsButton", pp, "Sprites/UI/IconSettings", Centre, {0, -320}, {170, 170}, [ref] {
+        if (GameController* g = ref.Get())
+            if (UIPlayerSettings* s = g->uiPlayerSettings.Get()) s->Open();
+    });
     auto& settings = pause.root->AddComponent<UISettings>();
     settings.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
     settings.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
     gc.uiSettings = Ref<UISettings>(&settings);
     gc.uiSettingsPanel = Ref<GameObject>(pause.panel);
+
+    UIPlayerSettings& playerSettings = UIPlayerSettings::Build(h);
+    playerSettings.onSoundSwitched = [ref] {
+        if (GameController* g = ref.Get())
+            if (UISettings* s = g->uiSettings.Get()) s->UpdateSound();
+    };
+    gc.uiPlayerSettings = Ref<UIPlayerSettings>(&playerSettings);
 
     Dialog rate = MakeDialog("RateUsDialog", h, "RateUs.Title", {860, 1000});
     Transform* rp = &rate.panel->transform();

@@ -306,9 +306,13 @@ void SdlHost::PollEvents() {
     while (SDL_PollEvent(&e) != 0) HandleEvent(e);
 }
 
-void SdlHost::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SdlHost::ToggleFullscreen() { SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0); }
+
+void SdlHost::SetFullscreen(bool on) {
+    if (window_ == nullptr) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("window: full screen could not be switched: ") + SDL_GetError());
+    app_.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     UpdateLayout();
 }
 

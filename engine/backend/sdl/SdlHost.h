@@ -75,6 +75,8 @@ public:
     const std::optional<std::string>& screenshotResult() const { return screenshotResult_; }
 
     void ToggleFullscreen();
+    // Keeps the application's fullScreen flag true to the window.
+    void SetFullscreen(bool on);
     const Letterbox& letterbox() const { return box_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
