@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/GameFlags.h"
@@ -32,6 +33,7 @@
 #include "harness/ScenarioRunner.h"
 #include "harness/ScenarioScript.h"
 #include "harness/SessionRecorder.h"
+#include "harness/StateFile.h"
 
 using namespace Engine;
 using Quillmoor::Utils::SystemLanguage;
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     Runtime runtime;
     runtime.log = &log;
     ScopedRuntime scope(runtime);
-    if (script) log.StartCapture();  // the script's dumps carry the log lines
+    if (script || flags.stateFile) log.StartCapture();  // the script's dumps carry the log lines
     const std::uint64_t seed =
         script ? script->seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random random(seed);
@@ -215,12 +217,26 @@ int main(int argc, char** argv) {
                 world,
                 Quillmoor::Scenario::SessionRecorder::StartOf(seed, prefs, flags.level, flags.level ? "" : "Splash"),
                 *flags.record, 0.025);
+        std::unique_ptr<Quillmoor::Scenario::StateFile> stateFile;
+        if (flags.stateFile) {
+            Quillmoor::Scenario::Driver driver;
+            driver.world = &world;
+            driver.log = &log;
+            auto toWindow = [&host](float x, float y) {
+                const Letterbox& box = host.letterbox();
+                return std::pair<float, float>{
+                    (x + static_cast<float>(box.x)) / box.pixelsPerPoint,
+                    (static_cast<float>(box.height) - y + static_cast<float>(box.y)) / box.pixelsPerPoint};
+            };
+            stateFile = std::make_unique<Quillmoor::Scenario::StateFile>(driver, *flags.stateFile, toWindow);
+        }
         if (flags.level)
             StartLevel(world, *flags.level);
         else
             StartGame(world);
         Micros dt = 0;
         while (host.Frame(dt)) {
+            if (stateFile) stateFile->Poll();
             const Micros real = host.Pace();
             dt = recorder ? step : real;
         }

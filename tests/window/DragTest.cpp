@@ -1,0 +1,40 @@
+// Mouse play through the real window: a drag of one cell is the move it shows, and the level it
+// solves is won and saved.
+#include <gtest/gtest.h>
+
+#include "tests/window/WindowSession.h"
+
+namespace Quillmoor::WindowTest {
+namespace {
+
+// The window point of playable cell (x, y) in a state, or {-1, -1}.
+std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
+    for (const auto& c : state["window"]["cells"])
+        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
+    return {-1, -1};
+}
+
+TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    Session s("drag");
+    std::string why;
+    Options options;
+    options.args = {"--level", "1"};
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    const nlohmann::json start = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    ASSERT_EQ(start["level"], 1) << start.dump();
+    const auto [x, y] = CellAt(start, 1, 1);
+    const int cell = start["window"]["cell"].get<int>();
+    ASSERT_GT(cell, 10) << start.dump();
+    ASSERT_GE(x, 0) << start.dump();
+
+    s.Drag(x, y, x, y + cell);  // window y grows downwards: a swipe down
+    const nlohmann::json end =
+        s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 1 && j["stars"] == 3; });
+    EXPECT_EQ(end["currentMove"], 1) << end.dump();
+    EXPECT_EQ(end["stars"], 3) << end.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+}
+
+}  // namespace
+}  // namespace Quillmoor::WindowTest
