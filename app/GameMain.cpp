@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
     if (flags.lang && !SystemLanguage::SetOverride(*flags.lang))
         return UsageError("--lang: no language known as \"" + *flags.lang + "\"");
     if (flags.record && flags.script) return UsageError("--record and --script cannot be used together");
+    // A test asks for the state as soon as the window shows, which is before the state file's
+    // handler is in place; until then the request is dropped (the test asks again), not fatal.
+    if (flags.stateFile) std::signal(SIGUSR1, SIG_IGN);
 
     std::optional<Quillmoor::Scenario::Script> script;
     if (flags.script) {
