@@ -23,8 +23,8 @@ std::string ReplaySolution(const Level& level, bool& clearsAtLast) {
         const std::string where = "solution[" + std::to_string(i) + "]";
         if (IsClear(b)) return where + ": the board is already clear before this move";
         if (!ApplyMove(b, m))
-            return where + ": move (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ") " +
-                   DirectionName(m.direction) + " is refused";
+            return where + ": move (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ") " + DirectionName(m.dir) +
+                   " is refused";
     }
     if (!IsClear(b))
         return "solution: the board is not clear after the last move (" + std::to_string(CountBlocks(b)) +
@@ -33,17 +33,52 @@ std::string ReplaySolution(const Level& level, bool& clearsAtLast) {
     return {};
 }
 
-// Empty rows on top change nothing in play, so they are not part of a board's identity.
-std::string BoardIdentity(const Board& board) {
-    std::string a, m;
-    const std::string empty(board.width, '.');
-    const auto rows = Rows(board), mirrored = Rows(Mirror(board));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (a.empty() && rows[i] == empty) continue;
-        a += rows[i] + "/";
-        m += mirrored[i] + "/";
+namespace {
+
+// One orientation of a board as text: its occupied columns only (so a sideways shift changes
+// nothing), each bottom-up to its last block, elements renamed in the order they first appear
+// (so the same puzzle in other colours reads the same).
+std::string ColumnsText(const Board& board, bool mirrored) {
+    std::array<char, kElementKinds> name{};
+    char next = 'a';
+    std::string out;
+    std::string pendingEmpty;
+    bool started = false;
+    for (int i = 0; i < board.width; ++i) {
+        const int x = mirrored ? board.width - 1 - i : i;
+        int top = board.height;
+        while (top > 0 && board.At(x, top - 1) == kEmpty) --top;
+        if (top == 0) {
+            if (started) pendingEmpty += "/";
+            continue;
+        }
+        out += pendingEmpty;
+        pendingEmpty.clear();
+        started = true;
+        for (int y = 0; y < top; ++y) {
+            const std::uint8_t c = board.At(x, y);
+            if (c == kEmpty) {
+                out += '.';
+                continue;
+            }
+            if (name[c] == 0) name[c] = next++;
+            out += name[c];
+        }
+        out += '/';
     }
-    return std::to_string(board.width) + ":" + std::min(a, m);
+    return out;
+}
+
+}  // namespace
+
+std::string BoardIdentity(const Board& board) {
+    return std::to_string(board.width) + ":" + std::min(ColumnsText(board, false), ColumnsText(board, true));
+}
+
+std::string DuplicateKind(const Board& board, const Board& other) {
+    if (board == other) return "";
+    if (Mirror(board) == other) return " (mirrored)";
+    return " (the same up to colours, mirror and shift)";
 }
 
 CheckResult CheckLevel(const std::filesystem::path& file) {
@@ -66,6 +101,16 @@ CheckResult CheckLevel(const std::filesystem::path& file) {
     if (std::regex_match(stem, match, numbered) && std::to_string(level.levelId) != match[1].str())
         r.errors.push_back(r.file + ": level_info.level_id: " + std::to_string(level.levelId) +
                            " differs from the file's number " + match[1].str());
+
+    // The game takes any direction text; the built-in levels use only the four names.
+    for (std::size_t i = 0; i < level.solution.size(); ++i)
+        if (level.solution[i].dir == Direction::None)
+            r.errors.push_back(r.file + ": solution[" + std::to_string(i) + "].direction: unknown direction \"" +
+                               level.directionNames[i] + "\" (left, right, up or down)");
+    // The pack picks one of the eight pack looks.
+    if (level.packId > kPacks)
+        r.errors.push_back(r.file + ": level_info.pack_id: " + std::to_string(level.packId) + " is above " +
+                           std::to_string(kPacks));
 
     const Board start = StartBoard(level);
     if (HasFloatingBlock(start))
@@ -123,7 +168,7 @@ std::vector<CheckResult> CheckAll(const std::vector<std::filesystem::path>& file
         if (fresh) continue;
         const Board& other = StartBoard(results[it->second].level);
         results[i].errors.push_back(results[i].file + ": board: same board as " + results[it->second].file +
-                                    (other == b ? "" : " (mirrored)"));
+                                    DuplicateKind(b, other));
     }
     return results;
 }

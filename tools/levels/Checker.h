@@ -1,5 +1,5 @@
 // The `check` step: format, still start board, reference solution replayed to a clear board at
-// its last move, optimality proven by search, and no two levels with the same or mirrored board.
+// its last move, optimality proven by search, and no two levels with the same puzzle (mirrored, shifted or recoloured).
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,13 @@ CheckResult CheckLevel(const std::filesystem::path& file);
 std::vector<CheckResult> CheckAll(const std::vector<std::filesystem::path>& files, int jobs,
                                   const std::function<void(const CheckResult&, std::size_t done)>& progress = {});
 
-// A board and its mirror image give the same text, so equal text means a duplicate.
+constexpr int kPacks = 8;
+
+// Equal text means the same puzzle as a player sees it: a board, its mirror image, the board
+// shifted sideways and the board in other colours (elements swapped for others) read alike.
 std::string BoardIdentity(const Board& board);
+// How a duplicate differs from the board it copies: "" for the same, " (mirrored)", ...
+std::string DuplicateKind(const Board& board, const Board& other);
 
 std::string ResultJson(const CheckResult& r);
 

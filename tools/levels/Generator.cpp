@@ -174,11 +174,13 @@ Features Analyse(const Level& level) {
         }
     }
     for (const Move& m : level.solution) {
-        const int dx = m.direction == Direction::Left ? -1 : m.direction == Direction::Right ? 1 : 0;
+        const int dx = StepOf(m.dir).dx;
         const int tx = m.x + dx;
         if (m.x < 0 || m.x >= level.sizeX || tx < 0 || tx >= level.sizeX) f.border = true;
         // Sideways into an empty cell with nothing under it: the block drops.
-        if (dx != 0 && b.At(tx + 1, m.y) == kEmpty && m.y > 0 && b.At(tx + 1, m.y - 1) == kEmpty) f.dropIn = true;
+        if (dx != 0 && b.Inside(tx + 1, m.y) && b.At(tx + 1, m.y) == kEmpty && m.y > 0 &&
+            b.At(tx + 1, m.y - 1) == kEmpty)
+            f.dropIn = true;
         Exchange(b, m);
         if (Settle(b) >= 2) f.cascade = true;
     }

@@ -1,27 +1,21 @@
-// Reading and writing level files in the game's format, with the loader's checks: every
-// fault is reported with the file and the place in it, never thrown past this interface.
+// Level files for the tools: read through the game's own level reader, written in the shape the
+// game reads. Every fault is reported with the file and the place in it, never thrown.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tools/levels/Rules.h"
+#include "model/Board.h"
+#include "model/LevelReader.h"
 
 namespace Quillmoor::Levels {
 
-struct Level {
-    int sizeX = 0;
-    int sizeY = 0;
-    int packId = 1;
-    int levelId = 0;
-    bool isTutorial = false;
-    std::vector<Move> solution;
-    std::vector<Placed> blocks;
-};
+// The tools speak the model's vocabulary: Board, Move, Exchange, Settle, Level, ...
+using namespace Quillmoor::Model;
 
-constexpr int kMinSize = 1;
-constexpr int kMaxSize = 20;
+constexpr int kMinSize = kMinSide;
+constexpr int kMaxSize = kMaxSide;
 
 // Parses level text; on failure returns false and sets error to "<name>: <place>: <what>".
 bool ParseLevel(const std::string& text, const std::string& name, Level& level, std::string& error);

@@ -113,6 +113,40 @@ private:
     std::size_t size_ = 0;
 };
 
+// Every exchange of a still board, without allocating: at most one per vertical and one per
+// horizontal pair of cells.
+struct MoveList {
+    int count = 0;
+    std::array<Move, 2 * kCells> moves;
+    void Add(Move m) { moves[static_cast<std::size_t>(count++)] = m; }
+};
+
+void Candidates(const Board& b, MoveList& out) {
+    out.count = 0;
+    std::array<int, kMaxWidth> top{};
+    for (int x = 0; x < b.width; ++x) {
+        int y = 0;
+        while (y < b.height && b.At(x, y) != kEmpty) ++y;
+        top[static_cast<std::size_t>(x)] = y;
+    }
+    for (int x = 0; x < b.width; ++x) {
+        const int px = x - kBorderColumns;
+        // Down onto the block below: the upper block of each unequal vertical pair.
+        for (int y = 1; y < top[static_cast<std::size_t>(x)]; ++y)
+            if (b.At(x, y) != b.At(x, y - 1)) out.Add({px, y, Direction::Down});
+        if (x + 1 >= b.width) continue;
+        const int rows = std::max(top[static_cast<std::size_t>(x)], top[static_cast<std::size_t>(x + 1)]);
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t l = b.At(x, y), r = b.At(x + 1, y);
+            if (l == r) continue;
+            if (l != kEmpty)
+                out.Add({px, y, Direction::Right});
+            else
+                out.Add({px + 1, y, Direction::Left});
+        }
+    }
+}
+
 std::uint64_t AddSat(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -131,11 +165,14 @@ public:
 
     std::uint64_t Dfs(const Board& s, int r) {
         std::uint64_t total = 0;
-        for (const Move& m : CandidateMoves(s)) {
+        MoveList moves;
+        Candidates(s, moves);
+        for (int i = 0; i < moves.count; ++i) {
             if (Stopped()) return 0;
+            const Move m = moves.moves[static_cast<std::size_t>(i)];
             Board c = s;
             Exchange(c, m);
-            Settle(c);
+            SettleAfter(c, m);
             ++states_;
             total = AddSat(total, Value(c, r - 1));
         }
@@ -196,10 +233,14 @@ int LowerBound(const Board& b) {
         if (n[k] == 0) continue;
         if (n[k] < 3) return -1;
         int cost = 1 << 20;
+        // A triple spanning s columns costs at least min(s, s - 2): wider ones cannot win.
         for (int i = 0; i < n[k] && cost > 0; ++i)
-            for (int j = i + 1; j < n[k] && cost > 0; ++j)
-                for (int l = j + 1; l < n[k] && cost > 0; ++l)
+            for (int l = i + 2; l < n[k] && cost > 0; ++l) {
+                const int span = xs[k][l] - xs[k][i];
+                if (span >= 2 && span - 2 >= cost) break;
+                for (int j = i + 1; j < l && cost > 0; ++j)
                     cost = std::min(cost, TripleCost(xs[k][i], xs[k][j], xs[k][l]));
+            }
         best = std::max(best, cost);
         sum += cost;
     }
@@ -207,29 +248,9 @@ int LowerBound(const Board& b) {
 }
 
 std::vector<Move> CandidateMoves(const Board& b) {
-    std::vector<Move> moves;
-    std::array<int, kMaxWidth> top{};
-    for (int x = 0; x < b.width; ++x) {
-        int y = 0;
-        while (y < b.height && b.At(x, y) != kEmpty) ++y;
-        top[x] = y;
-    }
-    for (int x = 0; x < b.width; ++x) {
-        // Down onto the block below: the upper block of each unequal vertical pair.
-        for (int y = 1; y < top[x]; ++y)
-            if (b.At(x, y) != b.At(x, y - 1)) moves.push_back({x - 1, y, Direction::Down});
-        if (x + 1 >= b.width) continue;
-        const int rows = std::max(top[x], top[x + 1]);
-        for (int y = 0; y < rows; ++y) {
-            const std::uint8_t l = b.At(x, y), r = b.At(x + 1, y);
-            if (l == r) continue;
-            if (l != kEmpty)
-                moves.push_back({x - 1, y, Direction::Right});
-            else
-                moves.push_back({x, y, Direction::Left});
-        }
-    }
-    return moves;
+    MoveList list;
+    Candidates(b, list);
+    return {list.moves.begin(), list.moves.begin() + list.count};
 }
 
 SolveResult Solve(const Board& startIn, int maxMoves, const SolveOptions& options) {
@@ -267,7 +288,7 @@ SolveResult Solve(const Board& startIn, int maxMoves, const SolveOptions& option
             for (const Move& m : CandidateMoves(s)) {
                 Board c = s;
                 Exchange(c, m);
-                Settle(c);
+                SettleAfter(c, m);
                 if (search.Value(c, r - 1) > 0) {
                     result.solution.push_back(m);
                     s = c;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Rules.h"
+#include "model/Board.h"
 
 namespace Quillmoor::Levels {
+
+using namespace Quillmoor::Model;
 
 constexpr int kMaxSearchMoves = 100;
 

@@ -12,9 +12,9 @@
 #include "engine/core/Random.h"
 #include "game/board/Parcer.h"
 #include "tests/support/BoardFixture.h"
-#include "tools/levels/Rules.h"
+#include "model/Board.h"
 
-namespace Lv = Quillmoor::Levels;
+namespace Lv = Quillmoor::Model;
 
 namespace {
 
@@ -59,7 +59,7 @@ std::string Describe(std::uint64_t seed, const Case& c, std::size_t moveIndex) {
     std::ostringstream s;
     s << "seed " << seed << " (QM_DIFF_SEED=" << seed << "), board " << c.width << "x" << c.height << ", after gesture "
       << moveIndex << " of";
-    for (const auto& m : c.moves) s << " (" << m.x << "," << m.y << "," << Lv::DirectionName(m.direction) << ")";
+    for (const auto& m : c.moves) s << " (" << m.x << "," << m.y << "," << Lv::DirectionName(m.dir) << ")";
     s << "\nlevel: " << LevelText(c);
     return s.str();
 }
@@ -93,7 +93,7 @@ bool PlayCase(QmTest::BoardFixture& f, std::uint64_t seed, bool first) {
     for (std::size_t i = 0; i < c.moves.size(); ++i) {
         const auto& m = c.moves[i];
         if (Lv::ApplyMove(model, m)) ++accepted;
-        if (!f.Swipe(m.x, m.y, Lv::DirectionName(m.direction)) || !f.Still()) {
+        if (!f.Swipe(m.x, m.y, Lv::DirectionName(m.dir)) || !f.Still()) {
             ADD_FAILURE() << f.err.str() << "\n" << Describe(seed, c, i);
             return false;
         }

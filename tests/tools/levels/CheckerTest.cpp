@@ -101,29 +101,56 @@ TEST_F(CheckerTest, LevelIdMustMatchTheFileNumber) {
     EXPECT_TRUE(Mentions(CheckLevel(dir_ / "Level_6.json"), "level_info.level_id: 5 differs from the file's number 6"));
 }
 
-TEST_F(CheckerTest, SameBoardAndMirrorAreFlagged) {
+TEST_F(CheckerTest, SamePuzzleIsFlaggedAcrossMirrorShiftAndColours) {
     // The cross in a board one column wider is no longer its own mirror image.
-    std::vector<Placed> mirrored;
-    for (const Placed& p : kCross) mirrored.push_back({3 - p.x, p.y, p.type});
+    std::vector<Placed> mirrored, shifted, recoloured;
+    for (const Placed& p : kCross) {
+        mirrored.push_back({3 - p.x, p.y, p.type});
+        shifted.push_back({p.x + 1, p.y, p.type});
+        recoloured.push_back({p.x, p.y, p.type == Element::Fire ? Element::Gold : Element::Fire});
+    }
+    // Another puzzle of the same blocks: one element kind moved elsewhere.
     std::vector<Placed> other = kCross;
-    for (Placed& p : other) p.type = p.type == Element::Fire ? Element::Gold : p.type;
+    std::swap(other[0].type, other[1].type);
     const Move middle{1, 1, Direction::Down};
-    std::vector<fs::path> files = {Write(1, kCross, {middle}, 4), Write(2, mirrored, {{2, 1, Direction::Down}}, 4),
-                                   Write(3, kCross, {middle}, 4), Write(4, other, {middle}, 4)};
+    std::vector<fs::path> files = {Write(1, kCross, {middle}, 4),
+                                   Write(2, mirrored, {{2, 1, Direction::Down}}, 4),
+                                   Write(3, kCross, {middle}, 4),
+                                   Write(4, recoloured, {middle}, 4),
+                                   Write(5, shifted, {{2, 1, Direction::Down}}, 4),
+                                   Write(6, other, {middle}, 4)};
     const auto results = CheckAll(files, 2);
-    ASSERT_EQ(results.size(), 4u);
+    ASSERT_EQ(results.size(), 6u);
     EXPECT_TRUE(results[0].Ok()) << results[0].errors[0];
     EXPECT_TRUE(Mentions(results[1], "Levels/Level_2: board: same board as Levels/Level_1 (mirrored)"));
     EXPECT_TRUE(Mentions(results[2], "Levels/Level_3: board: same board as Levels/Level_1"));
     EXPECT_FALSE(Mentions(results[2], "mirrored"));
-    EXPECT_TRUE(results[3].Ok());
+    EXPECT_TRUE(Mentions(results[3], "Levels/Level_4: board: same board as Levels/Level_1 (the same up to colours"));
+    // Shifted one column, the symmetric cross is its own mirror image as well.
+    EXPECT_TRUE(Mentions(results[4], "Levels/Level_5: board: same board as Levels/Level_1"));
+    EXPECT_FALSE(Mentions(results[5], "same board")) << results[5].errors.size();
+}
+
+TEST_F(CheckerTest, UnknownDirectionAndPackBeyondTheEighthAreFaults) {
+    // The game reads both (a direction it does not know is a move that goes nowhere); the
+    // built-in levels may hold neither.
+    const fs::path file = Write(7, kCross, {{1, 1, Direction::Down}});
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.find("\"down\""), 6, "\"Down\"");
+    text.replace(text.find("\"pack_id\": 1"), 12, "\"pack_id\": 9");
+    std::ofstream(file) << text;
+    const CheckResult r = CheckLevel(file);
+    EXPECT_TRUE(Mentions(r, "Levels/Level_7: solution[0].direction: unknown direction \"Down\""));
+    EXPECT_TRUE(Mentions(r, "Levels/Level_7: level_info.pack_id: 9 is above 8"));
+    EXPECT_FALSE(r.clears);
 }
 
 TEST_F(CheckerTest, FormatErrorStopsTheLevel) {
     std::ofstream(dir_ / "Level_9.json") << R"({"size":{"x":3,"y":2}})";
     const CheckResult r = CheckLevel(dir_ / "Level_9.json");
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0], "Levels/Level_9: level_info: missing member");
+    EXPECT_EQ(r.errors[0], "Levels/Level_9: level_info: missing");
     EXPECT_NE(ResultJson(r).find("\"optimal\":false"), std::string::npos);
 }
 

@@ -1,9 +1,12 @@
-// The level tools' rules model: exchanges, refusals, border columns, matching shapes, cascades.
+// The board model: exchanges, refusals, border columns, matching shapes, cascades, the trace the
+// screen animates from, and the value's own promises (equality, hash, mirror).
 #include <gtest/gtest.h>
 
-#include "tools/levels/Rules.h"
+#include <algorithm>
 
-using namespace Quillmoor::Levels;
+#include "model/Board.h"
+
+using namespace Quillmoor::Model;
 
 namespace {
 
@@ -112,7 +115,7 @@ TEST(RulesTest, RefusedMoveInsideTheGridStillSettles) {
 
 TEST(RulesTest, DownIntoEmptyOnlyOnAFloatingBoard) {
     Board b = FromRows({".4...", ".....", ".3..."});
-    EXPECT_TRUE(Exchange(b, {0, 2, Direction::Down}));
+    EXPECT_EQ(Exchange(b, {0, 2, Direction::Down}), MoveOutcome::Slid);
     EXPECT_EQ(Rows(b), (Rows_{".....", ".4...", ".3..."}));
 }
 
@@ -129,15 +132,106 @@ TEST(RulesTest, FromLevelUsesPlayableCoordinatesAndRowsShowBorders) {
     EXPECT_EQ(MirrorMove(b, {-1, 0, Direction::Right}), (Move{3, 0, Direction::Left}));
 }
 
-TEST(RulesTest, ElementNamesAnyCase) {
-    Element e;
-    ASSERT_TRUE(ParseElement("fIRE", e));
-    EXPECT_EQ(e, Element::Fire);
-    EXPECT_TRUE(ParseElement("EMPTY", e));
-    EXPECT_FALSE(ParseElement("Fier", e));
-    Direction d;
-    EXPECT_FALSE(ParseDirection("Left", d));
-    EXPECT_TRUE(ParseDirection("down", d));
+TEST(RulesTest, NamesReadAnyCaseAndWriteCanonically) {
+    EXPECT_EQ(ParseElement("fIRE"), Element::Fire);
+    EXPECT_EQ(ParseElement("EMPTY"), Element::Empty);
+    EXPECT_EQ(ParseElement("Fier"), std::nullopt);
+    EXPECT_EQ(ParseElement(""), std::nullopt);
+    for (int i = 0; i <= kElementKinds; ++i) {
+        const auto e = static_cast<Element>(i);
+        EXPECT_EQ(ParseElement(ElementName(e)), e);
+    }
+    // Directions are exact: "Left" is no direction.
+    EXPECT_EQ(ParseDirection("Left"), std::nullopt);
+    for (Direction d : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
+        EXPECT_EQ(ParseDirection(DirectionName(d)), d);
+        const Step s = StepOf(d);
+        EXPECT_EQ(DirectionOf(s.dx, s.dy), d);
+        EXPECT_EQ(StepOf(Mirrored(d)), (Step{-s.dx, s.dy}));
+    }
+    EXPECT_EQ(StepOf(Direction::None), (Step{0, 0}));
+    EXPECT_EQ(DirectionOf(0, 0), Direction::None);
+    EXPECT_EQ(DirectionOf(1, 1), Direction::None);
+}
+
+TEST(RulesTest, OutcomesOfExchange) {
+    Board b = FromRows({".5...", ".3..."});
+    EXPECT_EQ(Exchange(b, {0, 0, Direction::Up}), MoveOutcome::Exchanged);
+    EXPECT_EQ(Exchange(b, {0, 1, Direction::Up}), MoveOutcome::Outside);
+    EXPECT_EQ(Exchange(b, {-1, 0, Direction::Left}), MoveOutcome::Outside);
+    EXPECT_EQ(Exchange(b, {1, 0, Direction::Right}), MoveOutcome::Refused);
+    EXPECT_EQ(Exchange(b, {0, 0, Direction::None}), MoveOutcome::Refused);
+    ExchangeTrace t;
+    // Sideways into an empty cell above a block: it lands on that block.
+    b = FromRows({".5...", ".33.."});
+    EXPECT_EQ(Exchange(b, {0, 1, Direction::Right}, &t), MoveOutcome::Slid);
+    EXPECT_FALSE(t.startFalls);
+    EXPECT_TRUE(t.landed);
+    EXPECT_EQ(t.landedX, 2);
+    EXPECT_EQ(t.landedY, 0);
+    // Down into an empty cell: it falls, and lands on nothing yet.
+    b = FromRows({".5...", ".....", "....."});
+    EXPECT_EQ(Exchange(b, {0, 2, Direction::Down}, &t), MoveOutcome::Slid);
+    EXPECT_TRUE(t.startFalls);
+    EXPECT_FALSE(t.landed);
+}
+
+TEST(RulesTest, GravityTraceFollowsThePasses) {
+    // From the bottom: Fire, empty, empty, Water, Gold. Two passes move Water and Gold down; each
+    // landing marks the block below it.
+    Board b = FromRows({".4.", ".5.", "...", "...", ".3."});
+    GravityTrace t;
+    ASSERT_TRUE(Gravity(b, &t));
+    EXPECT_EQ(Rows(b), (std::vector<std::string>{"...", "...", ".4.", ".5.", ".3."}));
+    EXPECT_EQ(t.passes, 2);
+    EXPECT_TRUE(t.Fell(1, 1));
+    EXPECT_TRUE(t.Fell(1, 2));
+    EXPECT_FALSE(t.Fell(1, 0));
+    EXPECT_EQ(t.FromRow(1, 1), 3);
+    EXPECT_EQ(t.FromRow(1, 2), 4);
+    EXPECT_EQ(t.FromRow(1, 0), 0);
+    EXPECT_TRUE(t.LandedOn(1, 0));
+    EXPECT_TRUE(t.LandedOn(1, 1));
+    EXPECT_FALSE(t.LandedOn(1, 2));
+    // The empty cells rose: every row is someone's.
+    std::vector<bool> taken(5);
+    for (int y = 0; y < 5; ++y) taken[static_cast<std::size_t>(t.FromRow(1, y))] = true;
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), true), 5);
+    EXPECT_FALSE(Gravity(b, &t));
+    EXPECT_EQ(t.passes, 0);
+}
+
+TEST(RulesTest, SettleTraceRecordsEveryWaveAndFall) {
+    Board b = FromRows({".1..", ".2..", ".2..", "121."});
+    Board plain = b;
+    SettleTrace t;
+    ASSERT_EQ(Settle(b, &t), 2);
+    EXPECT_EQ(Settle(plain), 2);
+    EXPECT_EQ(b, plain);
+    EXPECT_EQ(t.waveCount, 2);
+    EXPECT_FALSE(t.gravity[0].moved);
+    EXPECT_EQ(t.waves[0].count, 3);
+    EXPECT_TRUE(t.waves[0].Vanished(1, 1));
+    EXPECT_TRUE(t.gravity[1].moved);
+    EXPECT_TRUE(t.gravity[1].Fell(1, 0));
+    EXPECT_EQ(t.waves[1].count, 3);
+    EXPECT_FALSE(t.gravity[2].moved);
+}
+
+TEST(RulesTest, EqualityHashAndMirror) {
+    const Board a = FromRows({".3...", ".35.."});
+    Board same = a;
+    EXPECT_EQ(a, same);
+    EXPECT_EQ(Hash(a), Hash(same));
+    same.At(2, 0) = 4;
+    EXPECT_NE(a, same);
+    EXPECT_NE(Hash(a), Hash(same));
+    const Board m = Mirror(a);
+    EXPECT_NE(a, m);
+    EXPECT_EQ(Hash(a, true), Hash(m, true));
+    EXPECT_EQ(Mirror(m), a);
+    // Size is part of the value.
+    EXPECT_NE(MakeBoard(3, 2), MakeBoard(3, 3));
 }
 
 }  // namespace
