@@ -19,6 +19,7 @@
 #include "game/localisation/LocalizedStringHelper.h"
 #include "game/board/Parcer.h"
 #include "game/play/GameController.h"
+#include "game/play/TapMoves.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/GameScene.h"
@@ -135,24 +136,26 @@ bool Runner::Setup(const Script& script) {
 }
 
 bool Runner::WaitStill(std::size_t index) {
-    auto still = [] {
+    auto still = [this] {
         GameController* gc = GameController::instance.Get();
         if (gc == nullptr) return true;
         // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
         const LoadingController* overlay = gc->loadingController.Get();
-        if (!gc->levelStarted() || !gc->IsBoardStill() || (overlay != nullptr && overlay->IsFading())) return false;
+        if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() ||
+            (overlay != nullptr && overlay->IsFading()))
+            return false;
+        // A tapped move waits for the board to rest before it is played.
+        if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
+            return false;
         // A dialog still popping up or closing cannot be clicked yet.
         if (gc->blockPause) return false;
-        std::vector<Ref<GameObject>> panels = {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel};
+        auto settled = [](const GameObject* p) {
+            return p == nullptr || !p->activeInHierarchy() || std::abs(p->transform().localScale.x - 1) <= 1e-4f;
+        };
+        for (const auto* panel : {&gc->uiWinPanel, &gc->uiLosePanel, &gc->uiRateUsPanel, &gc->uiSettingsPanel})
+            if (!settled(panel->Get())) return false;
         if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
-            if (ps->IsAnimating()) return false;
-            panels.push_back(ps->panel);
-            panels.push_back(ps->resetConfirmPanel);
-        }
-        for (const auto& panel : panels) {
-            const GameObject* p = panel.Get();
-            if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f)
-                return false;
+            if (ps->IsAnimating() || !settled(ps->panel.Get()) || !settled(ps->resetConfirmPanel.Get())) return false;
         }
         return true;
     };
@@ -187,6 +190,33 @@ bool Runner::Swipe(std::size_t index, const Step& step) {
         d_.stepFrame();
     }
     d_.world->QueuePointer({PointerPhase::Up, 0, from + dir * cell});
+    d_.stepFrame();
+    return true;
+}
+
+bool Runner::Tap(std::size_t index, const Step& step) {
+    GameController* gc = GameController::instance.Get();
+    if (gc == nullptr) return Fail(index, "no game screen to tap on");
+    const int gx = step.x + gc->countLR;
+    if (!gc->isValidate(gx, step.y))
+        return Fail(index,
+                    "tap (" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") lies outside the grid");
+    Block* block = gc->arrayObjects.at(gx, step.y);
+    Camera* cam = Camera::main();
+    if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to tap on");
+    const Vec2 at = cam->WorldToScreenPoint(block->transform().position());
+    d_.world->QueuePointer({PointerPhase::Down, 0, at});
+    d_.stepFrame();
+    d_.world->QueuePointer({PointerPhase::Up, 0, at});
+    d_.stepFrame();
+    return true;
+}
+
+bool Runner::Undo(std::size_t index) {
+    if (GameController::instance.Get() == nullptr) return Fail(index, "no game screen to undo on");
+    // The player's own key for it.
+    d_.world->QueueKey({Key::U, true});
+    d_.world->QueueKey({Key::U, false});
     d_.stepFrame();
     return true;
 }
@@ -237,6 +267,11 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     nlohmann::ordered_json hint = nlohmann::ordered_json::array();
     for (const auto& c : HintCells()) hint.push_back({c[0], c[1]});
     j["hint"] = hint;
+    // The block picked by a tap, waiting for the tap on its neighbour.
+    nlohmann::ordered_json picked = nlohmann::ordered_json::array();
+    if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->picked && gc != nullptr)
+        picked = {tap->picked->first - gc->countLR, tap->picked->second};
+    j["picked"] = picked;
     nlohmann::ordered_json sounds = nlohmann::ordered_json::array();
     if (d_.mixer != nullptr)
         for (auto& s : d_.mixer->TakePlayedEffects()) sounds.push_back(s.rfind("Sounds/", 0) == 0 ? s.substr(7) : s);
@@ -286,6 +321,12 @@ int Runner::Run(const Script& script) {
                 break;
             case Step::Kind::Click:
                 ok = Click(i, step);
+                break;
+            case Step::Kind::Tap:
+                ok = Tap(i, step);
+                break;
+            case Step::Kind::Undo:
+                ok = Undo(i);
                 break;
             case Step::Kind::Back:
                 d_.world->QueueKey({Key::Escape, true});

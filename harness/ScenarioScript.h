@@ -18,9 +18,9 @@
 namespace Quillmoor::Scenario {
 
 struct Step {
-    enum class Kind { Swipe, Still, Wait, Click, Back, Dump };
+    enum class Kind { Swipe, Still, Wait, Click, Back, Dump, Tap, Undo };
     Kind kind = Kind::Still;
-    int x = 0, y = 0;  // swipe: playable cell
+    int x = 0, y = 0;  // swipe, tap: playable cell
     int dx = 0, dy = 0;  // swipe: direction
     std::string direction;  // swipe: as written
     double seconds = 0;  // wait

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/Block.h"
 #include "game/board/Parcer.h"
+#include "model/Board.h"
 
 namespace Engine {
 class GameObject;
@@ -199,6 +200,26 @@ public:
     void ResetStarsView();
     void HideDialogsForReset();
 
+    // ---- undo (play/Undo.cpp)
+    // The grid as a board value, border columns included.
+    Quillmoor::Model::Board BoardFromGrid() const;
+    // Lays the grid out as the board value says, at once (the level's start build, in place).
+    void RestoreGrid(const Quillmoor::Model::Board& board);
+    // The HUD's undo button, its keys and the undo of the lose dialog and the stuck banner: back
+    // to the board before the last counted move, one move off currentMove. Waits for a running
+    // settle loop; ignored while another dialog is open or nothing is left to undo.
+    void UndoClick();
+    // Boards before each counted move of this attempt; its size is the moves that can be undone.
+    const std::vector<Quillmoor::Model::Board>& undoHistory() const { return undoHistory_; }
+    // An undo waits for the board to come to rest.
+    bool undoPending() const { return undoPending_; }
+    // The board after each move of the reference solution, from the settled start.
+    const std::vector<Quillmoor::Model::Board>& ReferenceBoards();
+    // Notes counted moves and the boards they started from; run every frame.
+    void TrackMoves();
+    // Forgets the history (a restart, a new level).
+    void ClearUndo();
+
     // Runs of the settle loop started so far (each cascade step is one).
     int settleRuns() const { return settleRun_; }
 
@@ -221,4 +242,17 @@ private:
     bool nextLevelPending_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
+
+    void PerformUndo();
+    struct MovedPair {
+        int ax = -1, ay = -1, bx = -1, by = -1;
+    };
+    std::vector<Quillmoor::Model::Board> undoHistory_;
+    std::vector<MovedPair> undoMoved_;
+    Quillmoor::Model::Board restBoard_;
+    bool haveRest_ = false;
+    bool undoPending_ = false;
+    std::vector<Engine::Ref<Block>> undoAnimating_;
+    std::vector<Quillmoor::Model::Board> referenceBoards_;
+    const Parcer::ModelJson* referenceFor_ = nullptr;
 };

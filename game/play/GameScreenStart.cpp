@@ -40,6 +40,7 @@ void GameController::Start() {
 void GameController::Init() {
     instance = Ref<GameController>(this);
     levelStarted_ = false;
+    ClearUndo();
     if (Analitycs* a = Analitycs::analitycs.Get()) a->LogScreen("Level_" + std::to_string(numberLevel));
 
     // Without a model there is no board to play: nothing is stored, the player goes back.
@@ -128,6 +129,10 @@ void GameController::HideTutorialHint() {
 
 void GameController::Update() {
     if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    TrackMoves();
+    if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) ||
+        (world().keyDown(Key::Z) && world().keyHeld(Key::Control)))
+        UndoClick();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
         LaterRateClick();

@@ -38,6 +38,7 @@ void GameController::RestartButton() {
 
 void GameController::OffLightRestart() {
     if (!modelLevel) return;
+    ClearUndo();
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     if (!isHintRestart) {
         PlayClick();

@@ -13,6 +13,7 @@
 #include "game/board/PoolBlocks.h"
 #include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
+#include "game/play/TapMoves.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UILose.h"
@@ -92,6 +93,7 @@ void BuildGameScene(Scene&) {
     gc.gridObjects = &grid.transform();
     gc.spritesBlocks = ElementSprites();
     gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    GameObject::Create("TapMoves").AddComponent<TapMoves>();
     Ref<GameController> ref(&gc);
     auto on = [ref](void (GameController::*handler)()) {
         return [ref, handler] {
@@ -134,6 +136,8 @@ void BuildGameScene(Scene&) {
 
     IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170},
                on(&GameController::RestartButton));
+    IconButton("UndoButton", h, "Sprites/UI/IconUndo", BottomLeft, {330, 160}, {170, 170},
+               on(&GameController::UndoClick));
     Button& hint = IconButton("HintButton", h, "Sprites/UI/IconHint", BottomRight, {-140, 160}, {170, 170},
                               on(&GameController::HintButton));
     gc.buyHint = Ref<GameObject>(&hint.gameObject());
@@ -173,9 +177,11 @@ void BuildGameScene(Scene&) {
 
     Dialog lose = MakeDialog("LoseDialog", h, "Lose.Title", {860, 800});
     Label("LoseMessage", &lose.panel->transform(), "Lose.Message", Centre, {0, 60}, {720, 240}, 46).color = kInk;
-    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-150, 170}, {170, 170},
+    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-250, 170}, {170, 170},
                on(&GameController::MainClick));
-    IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {150, 170}, {190, 190},
+    IconButton("LoseUndoButton", &lose.panel->transform(), "Sprites/UI/IconUndo", Bottom, {0, 170}, {170, 170},
+               on(&GameController::UndoClick));
+    IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {250, 170}, {190, 190},
                on(&GameController::RestartButton));
     gc.uiLose = Ref<UILose>(&lose.root->AddComponent<UILose>());
     gc.uiLosePanel = Ref<GameObject>(lose.panel);
