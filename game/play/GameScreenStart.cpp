@@ -130,8 +130,9 @@ void GameController::HideTutorialHint() {
 void GameController::Update() {
     if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
     TrackMoves();
+    // Ctrl may go down and up again within the frame that sees the Z.
     if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) ||
-        (world().keyDown(Key::Z) && world().keyHeld(Key::Control)))
+        (world().keyDown(Key::Z) && (world().keyHeld(Key::Control) || world().keyDown(Key::Control))))
         UndoClick();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
