@@ -14,6 +14,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/audio/AudioSource.h"
 #include "game/audio/SoundsController.h"
 #include "game/localisation/LocalizedStringHelper.h"
@@ -54,7 +55,15 @@ std::vector<std::string> BoardRows() {
     return rows;
 }
 
-Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {}
+Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {
+    // A hint's search runs beside the frames; on the fixed step a script runs on, its answer
+    // arrives in the frame after the request, so that a script plays the same every time.
+    d_.stepFrame = [step = d_.stepFrame] {
+        step();
+        if (GameController* gc = GameController::instance.Get(); gc != nullptr && gc->hintSearching())
+            gc->WaitForHintSearch();
+    };
+}
 
 Runner::~Runner() {
     if (clockSet_) LocalClock::SetNow({});
@@ -63,14 +72,9 @@ Runner::~Runner() {
 std::vector<std::array<int, 2>> HintCells() {
     std::vector<std::array<int, 2>> cells;
     GameController* gc = GameController::instance.Get();
-    if (gc == nullptr || !gc->finger || !gc->finger->activeSelf() || !gc->modelLevel) return cells;
-    const auto& solution = gc->modelLevel->solutions;
-    if (gc->currentMove < 0 || gc->currentMove >= static_cast<int>(solution.size())) return cells;
-    const auto& s = solution[static_cast<std::size_t>(gc->currentMove)];
-    auto [dx, dy] = GameController::GetDirection(s.direction);
-    cells.push_back({s.x, s.y});
-    cells.push_back({s.x + dx, s.y + dy});
-    return cells;
+    // Read from the finger, whichever way its move was chosen.
+    if (gc == nullptr || !gc->finger || !gc->finger->activeSelf()) return cells;
+    return gc->fingerCells();
 }
 
 bool Runner::Fail(std::size_t index, const std::string& reason) {
@@ -141,8 +145,8 @@ bool Runner::WaitStill(std::size_t index) {
         if (gc == nullptr) return true;
         // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
         const LoadingController* overlay = gc->loadingController.Get();
-        if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() ||
-            (overlay != nullptr && overlay->IsFading()))
+        if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() || gc->hintSearching() ||
+            !gc->restJudged() || (overlay != nullptr && overlay->IsFading()))
             return false;
         // A tapped move waits for the board to rest before it is played.
         if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
@@ -272,6 +276,13 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->picked && gc != nullptr)
         picked = {tap->picked->first - gc->countLR, tap->picked->second};
     j["picked"] = picked;
+    // The text under the board after a hint searched from the board as it stands.
+    const GameObject* banner = gc != nullptr ? gc->uiHintBanner.Get() : nullptr;
+    j["banner"] = banner != nullptr && banner->activeSelf() && gc->uiHintBannerText ? gc->uiHintBannerText->text : "";
+    nlohmann::ordered_json stranded = nlohmann::ordered_json::array();
+    if (gc != nullptr)
+        for (const auto& [x, y] : gc->strandedCells()) stranded.push_back({x - gc->countLR, y});
+    j["stranded"] = stranded;
     nlohmann::ordered_json sounds = nlohmann::ordered_json::array();
     if (d_.mixer != nullptr)
         for (auto& s : d_.mixer->TakePlayedEffects()) sounds.push_back(s.rfind("Sounds/", 0) == 0 ? s.substr(7) : s);

@@ -105,6 +105,7 @@ std::vector<std::string> GameController::OpenDialogs() const {
     }
     if (const UIRateUs* c = uiRateUs.Get()) consider(&c->gameObject());
     consider(uiLevelMissing.Get());
+    consider(uiStuckBanner.Get());
     // Later siblings draw on top.
     std::stable_sort(open.begin(), open.end(), [](const GameObject* a, const GameObject* b) {
         return a->transform().GetSiblingIndex() < b->transform().GetSiblingIndex();

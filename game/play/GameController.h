@@ -4,6 +4,7 @@
 // the level start, hints, level end and dialogs).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class GameObject;
 class Transform;
 class RectTransform;
 class Image;
+class Text;
 }  // namespace Engine
 
 namespace Quillmoor::Controllers {
@@ -220,6 +222,30 @@ public:
     // Forgets the history (a restart, a new level).
     void ClearUndo();
 
+    // ---- the hint from the board as it stands, and the stuck warning (play/HintFromHere.cpp)
+    // The banner under the board: "Best from here: ..." after a search found a clear.
+    Engine::Ref<Engine::GameObject> uiHintBanner;
+    Engine::Ref<Engine::Text> uiHintBannerText;
+    // "These can never line up", or the search's "no win from here", with undo and restart.
+    Engine::Ref<Engine::GameObject> uiStuckBanner;
+    Engine::Ref<Engine::Text> uiStuckBannerText;
+    // Searches from the current board off the frame thread; the finger then shows its moves.
+    void StartHintSearch();
+    // The board at rest has been looked at for stranded kinds and hints (the frame after it rests).
+    bool restJudged() const { return wasStill_ || arrayObjects.empty() || levelMissing_; }
+    // A search or the look for an undo target is still running.
+    bool hintSearching() const;
+    // Blocks until the running search has finished; its answer is taken at the next frame. For
+    // hosts on a virtual clock, whose frames do not wait for the wall clock.
+    void WaitForHintSearch();
+    // The cells the finger shows, from and to, in playable coordinates; empty while it is hidden.
+    const std::vector<std::array<int, 2>>& fingerCells() const { return fingerCells_; }
+    // The stuck banner's undo: back to the last board from which a clear still fits.
+    void StuckUndoClick();
+    void StuckRestartClick();
+    // The blocks marked as stranded (grid cells).
+    const std::vector<std::pair<int, int>>& strandedCells() const { return strandedCells_; }
+
     // Runs of the settle loop started so far (each cascade step is one).
     int settleRuns() const { return settleRun_; }
 
@@ -244,6 +270,23 @@ private:
     int settleRun_ = 0;
 
     void PerformUndo();
+    void PollHintSearch();
+    void OnRest();
+    void ShowStuck(bool stranded);
+    void HideStuck();
+    void ClearSearchHint();
+    void ShowHintBanner();
+    bool SearchFingerMove(int& fromX, int& fromY, int& dx, int& dy) const;
+    struct HintJob;
+    std::shared_ptr<HintJob> hintJob_;
+    std::vector<Quillmoor::Model::Move> searchHint_;
+    std::vector<Quillmoor::Model::Board> searchExpected_;
+    int searchHintStart_ = 0;
+    std::vector<std::array<int, 2>> fingerCells_;
+    std::vector<std::pair<int, int>> strandedCells_;
+    std::vector<Engine::Ref<Engine::GameObject>> strandedMarks_;
+    int stuckUndoTo_ = -1;
+    bool wasStill_ = false;
     struct MovedPair {
         int ax = -1, ay = -1, bx = -1, by = -1;
     };

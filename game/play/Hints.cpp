@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+
+#include <tuple>
 #include "game/play/GameController.h"
 
 using namespace Engine;
@@ -32,11 +34,18 @@ void GameController::Tutorial() {
 void GameController::AnimationFinger() {
     HideHint();
     GameObject* f = finger.Get();
-    if (f == nullptr || !modelLevel || currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
-    const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
-    auto [dx, dy] = GetDirection(s.direction);
-    const int fromX = countLR + s.x, fromY = s.y;
+    if (f == nullptr || !modelLevel) return;
+    // The move of a search from the board as it stands, else the reference solution's.
+    int fromX = 0, fromY = 0, dx = 0, dy = 0;
+    if (!SearchFingerMove(fromX, fromY, dx, dy)) {
+        if (currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
+        const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
+        std::tie(dx, dy) = GetDirection(s.direction);
+        fromX = countLR + s.x;
+        fromY = s.y;
+    }
     if (!isValidate(fromX, fromY)) return;
+    fingerCells_ = {{fromX - countLR, fromY}, {fromX - countLR + dx, fromY + dy}};
     const Block* from = arrayObjects.at(fromX, fromY);
     const Block* to = isValidate(fromX + dx, fromY + dy) ? arrayObjects.at(fromX + dx, fromY + dy) : from;
     if (from == nullptr || to == nullptr) return;
@@ -56,6 +65,7 @@ void GameController::AnimationFinger() {
 
 void GameController::HideHint() {
     CancelInvoke("AnimationFinger");
+    fingerCells_.clear();
     GameObject* f = finger.Get();
     if (f == nullptr) return;
     Tweens::Kill(f);

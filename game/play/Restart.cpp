@@ -116,6 +116,12 @@ void GameController::ActionBuyHint() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     store.SetCurrentVideos(store.currentVideos() + 1);
     const int c = countByHint;
+    if (!isNeedHint && modelLevel && !modelLevel->levelInfo.isTutorial) {
+        // Off the reference: a search from the board as it stands, before any restart.
+        StartHintSearch();
+        if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(false));
+        return;
+    }
     countByHint = c + 2;
     if (c == currentMove && isNeedHint) {
         StartSettleLoop();

@@ -69,6 +69,9 @@ const std::vector<Model::Board>& GameController::ReferenceBoards() {
 }
 
 void GameController::ClearUndo() {
+    hintJob_.reset();  // a search of the old board is cancelled and joined
+    ClearSearchHint();
+    HideStuck();
     undoHistory_.clear();
     undoMoved_.clear();
     haveRest_ = false;
@@ -94,15 +97,20 @@ void GameController::TrackMoves() {
                 }
         undoHistory_.push_back(restBoard_);
         undoMoved_.push_back(pair);
+        HideStuck();
+        wasStill_ = false;
     } else if (currentMove != done && currentMove != done + 1) {
         // Out of step (a board built anew): nothing before this can be undone.
         ClearUndo();
     }
-    const bool still = IsBoardStill();
+    PollHintSearch();
+    const bool still = IsBoardStill() && levelStarted_;
     if (still && currentMove == static_cast<int>(undoHistory_.size())) {
         restBoard_ = BoardFromGrid();
         haveRest_ = true;
     }
+    if (still && !wasStill_) OnRest();
+    wasStill_ = still;
     if (undoPending_ && still) {
         undoPending_ = false;
         PerformUndo();
@@ -137,6 +145,8 @@ void GameController::PerformUndo() {
     undoHistory_.pop_back();
     undoMoved_.pop_back();
     HideHint();
+    HideStuck();
+    ClearSearchHint();
     if (UILose* l = uiLose.Get()) l->gameObject().SetActive(false);
     RestoreGrid(before);
     currentMove = static_cast<int>(undoHistory_.size());
@@ -170,6 +180,7 @@ void GameController::PerformUndo() {
     UpdateMovesView();
     UpdateStarsView();
     isInputAll = true;
+    wasStill_ = false;  // the restored board is judged again when it rests
     if (modelLevel->levelInfo.isTutorial)
         Tutorial();
     else if (countByHint > currentMove && (currentMove == 0 || isNeedHint))

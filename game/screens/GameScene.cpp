@@ -134,6 +134,27 @@ void BuildGameScene(Scene&) {
     view.stars = StarRow("HudStar", &starsPanel.transform(), 0, 130, 110);
     gc.gameView = Ref<UIGameView>(&view);
 
+    // Over the stars, where the board never reaches: what a search from the board as it stands
+    // found, or the stuck banner with undo and restart beside its message.
+    GameObject& hintBanner = Box("HintBanner", top, Top, {0, -300}, {1040, 140});
+    Picture("HintBannerBack", &hintBanner.transform(), "Sprites/UI/DialogPanel", Centre, {}, {1040, 140});
+    Text& hintText = Label("HintBannerText", &hintBanner.transform(), "", Centre, {}, {980, 120}, 44);
+    hintText.color = kInk;
+    gc.uiHintBanner = Ref<GameObject>(&hintBanner);
+    gc.uiHintBannerText = Ref<Text>(&hintText);
+    hintBanner.SetActive(false);
+    GameObject& stuck = Box("StuckBanner", top, Top, {0, -300}, {1040, 150});
+    Picture("StuckBannerBack", &stuck.transform(), "Sprites/UI/DialogPanel", Centre, {}, {1040, 150}, true);
+    Text& stuckText = Label("StuckBannerText", &stuck.transform(), "", Centre, {-150, 0}, {700, 140}, 40);
+    stuckText.color = kInk;
+    IconButton("StuckUndoButton", &stuck.transform(), "Sprites/UI/IconUndo", Centre, {290, 0}, {130, 130},
+               on(&GameController::StuckUndoClick));
+    IconButton("StuckRestartButton", &stuck.transform(), "Sprites/UI/IconRestart", Centre, {430, 0}, {130, 130},
+               on(&GameController::StuckRestartClick));
+    gc.uiStuckBanner = Ref<GameObject>(&stuck);
+    gc.uiStuckBannerText = Ref<Text>(&stuckText);
+    stuck.SetActive(false);
+
     IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170},
                on(&GameController::RestartButton));
     IconButton("UndoButton", h, "Sprites/UI/IconUndo", BottomLeft, {330, 160}, {170, 170},
