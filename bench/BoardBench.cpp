@@ -58,14 +58,17 @@ struct Game {
 // 8 columns by 10 rows of a repeating pattern with no three alike in a line, so moves shuffle it
 // without clearing it.
 std::string LargestBoard() {
-    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"};
     nlohmann::json j;
     j["size"] = {{"x", 8}, {"y", 10}};
     j["level_info"] = {{"pack_id", 8}, {"level_id", 7}, {"isTutorial", false}};
     j["solution"] = nlohmann::json::array();
     j["board"] = nlohmann::json::array();
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 8; ++x) j["board"].push_back({{"x", x}, {"y", y}, {"type", names[(x * 3 + y * 2) % 7]}});
+        for (int x = 0; x < 8; ++x)
+            j["board"].push_back(
+                {{"x", x},
+                 {"y", y},
+                 {"type", Quillmoor::Model::ElementName(static_cast<Quillmoor::Model::Element>((x * 3 + y * 2) % 7))}});
     return j.dump();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "game/board/Parcer.h"
+#include "model/Board.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,7 @@ public:
     LevelFolder() : root_(fs::temp_directory_path() / ("qm-bench-levels-" + std::to_string(getpid()))) {
         fs::create_directories(root_ / "Levels");
         std::mt19937 gen(240);
-        const char* names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"};
-        const char* directions[] = {"left", "right", "up", "down"};
+        namespace Model = Quillmoor::Model;
         for (int n = 1; n <= Parcer::CountLevels; ++n) {
             std::string text = "{\n  \"size\": {\"x\": 8, \"y\": 10},\n  \"level_info\": {\"pack_id\": ";
             text += std::to_string((n - 1) / 30 + 1) + ", \"level_id\": " + std::to_string(n) +
@@ -36,7 +36,7 @@ public:
             for (int m = 0; m < moves; ++m) {
                 text += m ? ",\n    " : "\n    ";
                 text += "{\"x\": " + std::to_string(gen() % 8) + ", \"y\": " + std::to_string(gen() % 6) +
-                        ", \"direction\": \"" + directions[gen() % 4] + "\"}";
+                        ", \"direction\": \"" + Model::DirectionName(static_cast<Model::Direction>(gen() % 4)) + "\"}";
             }
             text += "\n  ],\n  \"board\": [";
             bool first = true;
@@ -45,7 +45,7 @@ public:
                 for (int y = 0; y < height; ++y) {
                     text += first ? "\n    " : ",\n    ";
                     text += "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"type\": \"" +
-                            names[gen() % 7] + "\"}";
+                            Model::ElementName(static_cast<Model::Element>(gen() % 7)) + "\"}";
                     first = false;
                 }
             }

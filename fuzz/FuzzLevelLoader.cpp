@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the level parser: it must return a whole model or none with one error
-// line, never crash, hang or throw. The quick JSON reader is held to nlohmann's parser on the way:
+// Feeds arbitrary text to the level parser (the game's loader over the board model's level
+// reader, which the level tools read through too): it must return a whole model or none with
+// one error line, never crash, hang or throw. The quick JSON reader is held to nlohmann's parser on the way:
 // whatever it reads, the general parser reads the same. Seed corpus: tests/fixtures/levels (the fixture level files),
 // for example `FuzzLevelLoader -max_total_time=60 corpus/ tests/fixtures/levels`.
 #include <cstddef>
@@ -13,7 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlainJson.h"
 #include "engine/core/Runtime.h"
-#include "game/board/ElementNames.h"
+#include "model/Element.h"
+#include "model/LevelReader.h"
 #include "game/board/Parcer.h"
 
 namespace {
@@ -75,15 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model) {
         // A model is whole: every promise the board relies on holds.
         if (!lines.empty()) std::abort();
-        if (model->size.x < 1 || model->size.x > 20 || model->size.y < 1 || model->size.y > 20) std::abort();
+        if (model->size.x < Parcer::MinBoardSide || model->size.x > Parcer::MaxBoardSide ||
+            model->size.y < Parcer::MinBoardSide || model->size.y > Parcer::MaxBoardSide)
+            std::abort();
         if (model->levelInfo.pack_id < 1) std::abort();
         for (const auto& block : model->blocks) {
             if (block.x < 0 || block.x >= model->size.x || block.y < 0 || block.y >= model->size.y) std::abort();
-            if (!ParseElementName(block.type)) std::abort();
+            if (!Quillmoor::Model::ParseElement(block.type)) std::abort();
         }
         // A solution move may start in a border column, where an earlier move can put a block.
         for (const auto& move : model->solutions) {
-            if (move.x < -1 || move.x > model->size.x || move.y < 0 || move.y >= model->size.y) std::abort();
+            if (move.x < Quillmoor::Model::MinMoveX(model->size.x) ||
+                move.x > Quillmoor::Model::MaxMoveX(model->size.x) || move.y < 0 || move.y >= model->size.y)
+                std::abort();
         }
     } else if (lines.size() != 1 || lines[0].level != Engine::LogLevel::Error) {
         std::abort();

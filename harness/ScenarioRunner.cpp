@@ -38,21 +38,9 @@ constexpr int kDragFrames = 4;
 }  // namespace
 
 std::vector<std::string> BoardRows() {
-    std::vector<std::string> rows;
     GameController* gc = GameController::instance.Get();
-    if (gc == nullptr) return rows;
-    const BlockGrid& grid = gc->arrayObjects;
-    for (int y = grid.height() - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < grid.width(); ++x) {
-            const Block* b = grid.at(x, y);
-            row += b == nullptr || b->type == Block::EBlockType::Empty
-                       ? '.'
-                       : static_cast<char>('0' + static_cast<int>(b->type));
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    if (gc == nullptr) return {};
+    return Quillmoor::Model::Rows(gc->CurrentBoard());
 }
 
 Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {
@@ -176,17 +164,19 @@ bool Runner::WaitStill(std::size_t index) {
 bool Runner::Swipe(std::size_t index, const Step& step) {
     GameController* gc = GameController::instance.Get();
     if (gc == nullptr) return Fail(index, "no game screen to swipe on");
-    const int gx = step.x + gc->countLR;
-    if (!gc->isValidate(gx, step.y))
-        return Fail(index, "swipe start (" + std::to_string(step.x) + ", " + std::to_string(step.y) +
+    const Quillmoor::Model::Move& move = step.move;
+    const int gx = move.x + gc->countLR;
+    if (!gc->isValidate(gx, move.y))
+        return Fail(index, "swipe start (" + std::to_string(move.x) + ", " + std::to_string(move.y) +
                                ") lies outside the grid");
-    Block* block = gc->arrayObjects.at(gx, step.y);
+    Block* block = gc->arrayObjects.at(gx, move.y);
     Camera* cam = Camera::main();
     if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to swipe on");
     const Vec2 from = cam->WorldToScreenPoint(block->transform().position());
     const float cell =
         gc->CellPitch() * (gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
-    const Vec2 dir{static_cast<float>(step.dx), static_cast<float>(step.dy)};
+    const Quillmoor::Model::Step d = Quillmoor::Model::StepOf(move.dir);
+    const Vec2 dir{static_cast<float>(d.dx), static_cast<float>(d.dy)};
     d_.world->QueuePointer({PointerPhase::Down, 0, from});
     d_.stepFrame();
     for (int i = 1; i <= kDragFrames; ++i) {
@@ -201,11 +191,11 @@ bool Runner::Swipe(std::size_t index, const Step& step) {
 bool Runner::Tap(std::size_t index, const Step& step) {
     GameController* gc = GameController::instance.Get();
     if (gc == nullptr) return Fail(index, "no game screen to tap on");
-    const int gx = step.x + gc->countLR;
-    if (!gc->isValidate(gx, step.y))
+    const int gx = step.move.x + gc->countLR;
+    if (!gc->isValidate(gx, step.move.y))
         return Fail(index,
-                    "tap (" + std::to_string(step.x) + ", " + std::to_string(step.y) + ") lies outside the grid");
-    Block* block = gc->arrayObjects.at(gx, step.y);
+                    "tap (" + std::to_string(step.move.x) + ", " + std::to_string(step.move.y) + ") lies outside the grid");
+    Block* block = gc->arrayObjects.at(gx, step.move.y);
     Camera* cam = Camera::main();
     if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to tap on");
     const Vec2 at = cam->WorldToScreenPoint(block->transform().position());

@@ -30,25 +30,22 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
         const json& a = *it;
         if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() ||
             !a[2].is_string()) {
-            why = "swipe needs [x, y, \"left\"|\"right\"|\"up\"|\"down\"]";
+            why = "swipe needs [x, y, \"left\"|\"right\"|\"up\"|\"down\"|\"none\"]";
             return false;
         }
         step.kind = Step::Kind::Swipe;
-        step.x = a[0].get<int>();
-        step.y = a[1].get<int>();
-        step.direction = a[2].get<std::string>();
-        if (step.direction == "left")
-            step.dx = -1;
-        else if (step.direction == "right")
-            step.dx = 1;
-        else if (step.direction == "up")
-            step.dy = 1;
-        else if (step.direction == "down")
-            step.dy = -1;
-        else {
-            why = "unknown swipe direction \"" + step.direction + "\"";
+        step.move.x = a[0].get<int>();
+        step.move.y = a[1].get<int>();
+        const std::string direction = a[2].get<std::string>();
+        // "none" is a release without a drag, as a recording writes it.
+        const auto dir = direction == Quillmoor::Model::DirectionName(Quillmoor::Model::Direction::None)
+                             ? std::optional{Quillmoor::Model::Direction::None}
+                             : Quillmoor::Model::ParseDirection(direction);
+        if (!dir) {
+            why = "unknown swipe direction \"" + direction + "\"";
             return false;
         }
+        step.move.dir = *dir;
         return true;
     }
     if (auto it = s.find("tap"); it != s.end()) {
@@ -58,8 +55,8 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
             return false;
         }
         step.kind = Step::Kind::Tap;
-        step.x = a[0].get<int>();
-        step.y = a[1].get<int>();
+        step.move.x = a[0].get<int>();
+        step.move.y = a[1].get<int>();
         return true;
     }
     if (auto it = s.find("undo"); it != s.end()) {
@@ -244,7 +241,7 @@ nlohmann::ordered_json ToJson(const Script& script) {
     for (const Step& s : script.steps) {
         switch (s.kind) {
             case Step::Kind::Swipe:
-                steps.push_back({{"swipe", {s.x, s.y, s.direction}}});
+                steps.push_back({{"swipe", {s.move.x, s.move.y, Quillmoor::Model::DirectionName(s.move.dir)}}});
                 break;
             case Step::Kind::Still:
                 steps.push_back({{"still", true}});
@@ -262,7 +259,7 @@ nlohmann::ordered_json ToJson(const Script& script) {
                 steps.push_back({{"dump", s.name}});
                 break;
             case Step::Kind::Tap:
-                steps.push_back({{"tap", {s.x, s.y}}});
+                steps.push_back({{"tap", {s.move.x, s.move.y}}});
                 break;
             case Step::Kind::Undo:
                 steps.push_back({{"undo", true}});

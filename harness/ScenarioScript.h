@@ -14,15 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/PreferenceStore.h"
+#include "model/Direction.h"
 
 namespace Quillmoor::Scenario {
 
 struct Step {
     enum class Kind { Swipe, Still, Wait, Click, Back, Dump, Tap, Undo };
     Kind kind = Kind::Still;
-    int x = 0, y = 0;  // swipe, tap: playable cell
-    int dx = 0, dy = 0;  // swipe: direction
-    std::string direction;  // swipe: as written
+    // swipe: the block's playable cell and the direction (None: no drag); tap: the cell alone
+    Quillmoor::Model::Move move;
     double seconds = 0;  // wait
     std::string name;  // click: object name; dump: label
 };

@@ -56,11 +56,8 @@ struct SessionRecorder::State {
         const auto [gx, gy] = it != pressCells.end() ? it->second : std::pair{block->x, block->y};
         Step s;
         s.kind = Step::Kind::Swipe;
-        s.x = gx - countLR;
-        s.y = gy;
-        s.dx = dx;
-        s.dy = dy;
-        s.direction = dx < 0 ? "left" : dx > 0 ? "right" : dy > 0 ? "up" : "down";
+        // A release without a drag is recorded as such: it still runs the settle loop.
+        s.move = {gx - countLR, gy, Quillmoor::Model::DirectionOf(dx, dy)};
         // Press, four drags and the release: the release is the frame of the gesture.
         Place(s, 6);
     }

@@ -88,7 +88,8 @@ bool Passes(Board& b, GravityTrace& t) {
 // Marks of every run of three or more that passes through one of `dirty` columns (all runs, when
 // the rest of the board is still); false when there is none. One bit plane per element kind and
 // column turns the search into a few word operations.
-bool MarkRuns(const Board& b, std::array<ColumnBits, kMaxWidth>& mark, ColumnMask dirty) {
+// With `settled`, every column is known to have no gap: its blocks end at the first empty cell.
+bool MarkRuns(const Board& b, std::array<ColumnBits, kMaxWidth>& mark, ColumnMask dirty, bool settled = false) {
     dirty &= AllColumns(b);
     // A horizontal run through a dirty column lies within two columns of it.
     const ColumnMask near = (dirty | dirty << 1 | dirty << 2 | dirty >> 1 | dirty >> 2) & AllColumns(b);
@@ -98,8 +99,12 @@ bool MarkRuns(const Board& b, std::array<ColumnBits, kMaxWidth>& mark, ColumnMas
         auto& p = plane[static_cast<std::size_t>(x)];
         p.fill(0);
         const std::uint8_t* col = Column(b, x);
-        for (int y = 0; y < b.height; ++y)
-            if (col[y] != kEmpty) p[col[y]] |= ColumnBits{1} << y;
+        if (settled) {
+            for (int y = 0; y < b.height && col[y] != kEmpty; ++y) p[col[y]] |= ColumnBits{1} << y;
+        } else {
+            for (int y = 0; y < b.height; ++y)
+                if (col[y] != kEmpty) p[col[y]] |= ColumnBits{1} << y;
+        }
     }
     bool any = false;
     std::fill(mark.begin(), mark.end(), 0);
@@ -145,8 +150,9 @@ int SettleColumns(Board& b, ColumnMask dirty) {
     std::array<ColumnBits, kMaxWidth> mark;
     int waves = 0;
     for (;;) {
+        // After the compaction no column has a gap: the untouched ones were still.
         Compact(b, dirty);
-        if (!MarkRuns(b, mark, dirty)) return waves;
+        if (!MarkRuns(b, mark, dirty, true)) return waves;
         dirty = Remove(b, mark);
         ++waves;
     }

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/Mixer.h"
+#include "engine/audio/OggInfo.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -11,17 +12,30 @@ namespace Engine {
 
 std::string AudioClip::FileName(std::string_view name) { return std::string(name) + ".wav"; }
 
+std::string AudioClip::StreamFileName(std::string_view name) { return std::string(name) + ".ogg"; }
+
+std::optional<std::filesystem::path> AudioClip::Find(const Resources& resources, std::string_view name) {
+    if (!Resources::Validate(name).empty()) return std::nullopt;
+    if (auto ogg = resources.Resolve(StreamFileName(name))) return ogg;
+    return resources.Resolve(FileName(name));
+}
+
 float AudioClip::LengthOf(const Resources& resources, std::string_view name) {
-    std::string file = FileName(name);
     std::string reason = Resources::Validate(name);
     if (reason.empty()) {
-        if (auto path = resources.Resolve(file)) {
+        if (auto path = Find(resources, name)) {
             std::string error;
-            if (auto info = WavInfo::Read(*path, &error); info && info->Seconds() > 0)
-                return static_cast<float>(info->Seconds());
+            double seconds = 0;
+            if (path->extension() == ".ogg") {
+                if (auto info = OggInfo::Read(*path, &error)) seconds = info->Seconds();
+            } else if (auto info = WavInfo::Read(*path, &error)) {
+                seconds = info->Seconds();
+            }
+            if (seconds > 0) return static_cast<float>(seconds);
             reason = error.empty() ? "no samples" : error;
         } else {
-            reason = "no file " + file + " under " + resources.Root().string();
+            reason =
+                "no file " + FileName(name) + " or " + StreamFileName(name) + " under " + resources.Root().string();
         }
     }
     Log::Warning("audio clip \"" + std::string(name) + "\": " + reason + "; assuming " +

@@ -2,7 +2,9 @@
 // shared between the sources that play them; the mixer that loaded a clip owns its samples.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +34,13 @@ public:
 
     // The file of a clip name: "Sounds/Click" -> "Sounds/Click.wav".
     static std::string FileName(std::string_view name);
-    // The clip's length from its WAV header under `resources`; DefaultLength and a warning naming
-    // the clip when the name is refused or the file is missing or not a WAV.
+    // The streamed form of a clip name: "Sounds/Main" -> "Sounds/Main.ogg".
+    static std::string StreamFileName(std::string_view name);
+    // The clip's file under `resources`: the Ogg Vorbis one when there is one, else the WAV.
+    static std::optional<std::filesystem::path> Find(const Resources& resources, std::string_view name);
+    // The clip's length from its file's headers under `resources` (an Ogg loop's length is its
+    // loop's); DefaultLength and a warning naming the clip when the name is refused or the file
+    // is missing or unreadable.
     static float LengthOf(const Resources& resources, std::string_view name);
 
 private:

@@ -6,9 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
-#include "game/board/ElementNames.h"
 #include "game/play/GameController.h"
 #include "game/progress/PlayerSettings.h"
+#include "model/Element.h"
 
 using namespace Engine;
 
@@ -29,14 +29,17 @@ Block::Block() {
     DefineMethod("CallbackAction", [this] { CallbackAction(); });
 }
 
+// The block's type and the model's element are one numbering: the rules copy one onto the other.
+static_assert(static_cast<int>(Block::EBlockType::Rock) == static_cast<int>(Quillmoor::Model::Element::Rock) &&
+              static_cast<int>(Block::EBlockType::Empty) == static_cast<int>(Quillmoor::Model::Element::Empty) &&
+              Block::CountElements == Quillmoor::Model::kElementKinds);
+
 Block::EBlockType Block::TypeFromName(std::string_view name) {
-    auto value = ParseElementName(name);
-    return value ? static_cast<EBlockType>(*value) : EBlockType::Empty;
+    return static_cast<EBlockType>(Quillmoor::Model::ParseElement(name).value_or(Quillmoor::Model::Element::Empty));
 }
 
 const char* Block::TypeName(EBlockType t) {
-    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock", "Empty"};
-    return names[static_cast<int>(t)];
+    return Quillmoor::Model::ElementName(static_cast<Quillmoor::Model::Element>(t)).c_str();
 }
 
 bool Block::InputAllowed() const { return GameController::isInputAll && isInput; }

@@ -72,7 +72,8 @@ public:
     // magnitudes go vertical, under 0.02 pixels in both is no direction.
     static std::pair<int, int> DirectionOf(Engine::Vec2 displacement);
 
-    // The element of a name as level files write it, any letter case; Empty when unknown.
+    // The element of a name as level files write it, any letter case; Empty when unknown. The
+    // names and the values are the board model's (Quillmoor::Model::Element).
     static EBlockType TypeFromName(std::string_view name);
     static const char* TypeName(EBlockType type);
 

@@ -1,12 +1,15 @@
 // The rules that change the board: the player's move, the exchange of two blocks, gravity and
-// matching. They change only the grid and the blocks' flags; the settle loop shows the result.
-#include <cstdlib>
+// matching. The board model decides every change; these copy its trace onto the grid and the
+// blocks' flags, and the settle loop shows the result.
+#include <array>
+#include <cassert>
 
 #include "engine/core/GameObject.h"
 #include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
 
 using namespace Engine;
+namespace Model = Quillmoor::Model;
 
 bool GameController::isValidate(int i, int j) const {
     return i >= 0 && i < arrayObjects.width() && j >= 0 && j < arrayObjects.height();
@@ -48,24 +51,27 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
     StartSettleLoop();
 }
 
+Model::Board GameController::CurrentBoard() const {
+    if (arrayObjects.empty()) return {};
+    Model::Board board = Model::MakeBoard(arrayObjects.width() - 2 * countLR, arrayObjects.height());
+    // The grid is the model's size whenever the border is the model's.
+    assert(board.width == arrayObjects.width() && board.height == arrayObjects.height());
+    for (int xx = 0; xx < board.width; ++xx)
+        for (int yy = 0; yy < board.height; ++yy)
+            if (const Block* b = arrayObjects.at(xx, yy); b != nullptr && b->type != Block::EBlockType::Empty)
+                board.At(xx, yy) = static_cast<std::uint8_t>(b->type);
+    return board;
+}
+
 bool GameController::SwitchBlocks(Block* blockStart, Block* blockEnd) {
-    using T = Block::EBlockType;
     if (blockStart == nullptr || blockEnd == nullptr) return false;
-    if (blockStart->type == T::Empty) return false;
-    const bool differentRows = blockStart->y != blockEnd->y;
-    if (differentRows) {
-        const Block* upper = blockStart->y > blockEnd->y ? blockStart : blockEnd;
-        if (upper->type == T::Empty) return false;
-        if (blockEnd->type == T::Empty) blockStart->isFall = true;
-    }
-    const int ddx = std::abs(blockStart->x - blockEnd->x);
-    const int ddy = std::abs(blockStart->y - blockEnd->y);
-    const bool neighbours = (ddx == 0 && ddy == 1) || (ddx == 1 && ddy == 0);
-    if (!neighbours) return false;
-    if (blockEnd->type == T::Empty && isValidate(blockEnd->x, blockEnd->y - 1)) {
-        Block* below = arrayObjects.at(blockEnd->x, blockEnd->y - 1);
-        if (below != nullptr && below->type != T::Empty) below->isRebel = true;
-    }
+    const Model::Direction dir = Model::DirectionOf(blockEnd->x - blockStart->x, blockEnd->y - blockStart->y);
+    Model::Board board = CurrentBoard();
+    Model::ExchangeTrace trace;
+    if (!Model::Accepted(Model::Exchange(board, {blockStart->x - countLR, blockStart->y, dir}, &trace))) return false;
+    if (trace.startFalls) blockStart->isFall = true;
+    if (trace.landed)
+        if (Block* below = arrayObjects.at(trace.landedX, trace.landedY)) below->isRebel = true;
     std::swap(blockStart->toPos, blockEnd->toPos);
     std::swap(blockStart->toSortingOrder, blockEnd->toSortingOrder);
     std::swap(arrayObjects.at(blockStart->x, blockStart->y), arrayObjects.at(blockEnd->x, blockEnd->y));
@@ -77,55 +83,53 @@ bool GameController::SwitchBlocks(Block* blockStart, Block* blockEnd) {
 }
 
 bool GameController::Calculate() {
-    using T = Block::EBlockType;
-    bool any = false;
-    for (;;) {
-        bool pass = false;
-        for (int yy = 0; yy < arrayObjects.height(); ++yy) {
-            for (int xx = 0; xx < arrayObjects.width(); ++xx) {
-                if (!isValidate(xx, yy - 1)) continue;
-                Block* lower = arrayObjects.at(xx, yy - 1);
-                Block* upper = arrayObjects.at(xx, yy);
-                if (lower == nullptr || upper == nullptr) continue;
-                if (lower->type == T::Empty && upper->type != T::Empty && SwitchBlocks(upper, lower)) pass = true;
+    Model::Board board = CurrentBoard();
+    Model::GravityTrace trace;
+    if (!Model::Gravity(board, &trace)) return false;
+    // Each column's objects take the cells the trace gives them; target positions and draw
+    // orders stay with the cells, as the exchanges of the fall leave them.
+    std::array<Block*, Model::kMaxHeight> column{};
+    std::array<Engine::Vec2, Model::kMaxHeight> toPos{};
+    std::array<int, Model::kMaxHeight> order{};
+    for (int xx = 0; xx < board.width; ++xx) {
+        for (int yy = 0; yy < board.height; ++yy) {
+            Block* b = arrayObjects.at(xx, yy);
+            column[static_cast<std::size_t>(yy)] = b;
+            if (b != nullptr) {
+                toPos[static_cast<std::size_t>(yy)] = b->toPos;
+                order[static_cast<std::size_t>(yy)] = b->toSortingOrder;
             }
         }
-        if (!pass) break;
-        any = true;
+        for (int yy = 0; yy < board.height; ++yy) {
+            Block* b = column[static_cast<std::size_t>(trace.FromRow(xx, yy))];
+            arrayObjects.at(xx, yy) = b;
+            if (b == nullptr) continue;
+            if (trace.FromRow(xx, yy) != yy) {
+                b->y = yy;
+                b->toPos = toPos[static_cast<std::size_t>(yy)];
+                b->toSortingOrder = order[static_cast<std::size_t>(yy)];
+                b->isAnimation = true;
+            }
+            if (trace.Fell(xx, yy)) b->isFall = true;
+            if (trace.LandedOn(xx, yy)) b->isRebel = true;
+        }
     }
-    return any;
+    return true;
 }
 
 bool GameController::DeleteObjects() {
-    using T = Block::EBlockType;
-    static constexpr int windows[4][2][2] = {
-        {{0, 1}, {0, 2}},  // up
-        {{0, -1}, {0, -2}},  // down
-        {{-1, 0}, {-2, 0}},  // left
-        {{1, 0}, {2, 0}},  // right
-    };
-    bool marked = false;
-    for (int yy = 0; yy < arrayObjects.height(); ++yy) {
-        for (int xx = 0; xx < arrayObjects.width(); ++xx) {
-            Block* b = arrayObjects.at(xx, yy);
-            if (b == nullptr || b->type == T::Empty) continue;
-            for (const auto& w : windows) {
-                const int ax = xx + w[0][0], ay = yy + w[0][1], bx = xx + w[1][0], by = yy + w[1][1];
-                if (!isValidate(ax, ay) || !isValidate(bx, by)) continue;
-                Block* a = arrayObjects.at(ax, ay);
-                Block* c = arrayObjects.at(bx, by);
-                if (a == nullptr || c == nullptr || a->type != b->type || c->type != b->type) continue;
-                for (Block* m : {b, a, c}) {
-                    m->isDelete = true;
-                    m->CancelInvoke();
-                    m->ResetAllTriggers();
-                }
-                marked = true;
+    Model::Board board = CurrentBoard();
+    Model::WaveTrace trace;
+    if (!Model::Vanish(board, &trace)) return false;
+    for (int yy = 0; yy < arrayObjects.height(); ++yy)
+        for (int xx = 0; xx < arrayObjects.width(); ++xx)
+            if (Block* b = arrayObjects.at(xx, yy); b != nullptr && trace.Vanished(xx, yy)) {
+                b->isDelete = true;
+                b->CancelInvoke();
+                b->ResetAllTriggers();
             }
-        }
-    }
     for (int yy = 0; yy < arrayObjects.height(); ++yy)
         for (int xx = 0; xx < arrayObjects.width(); ++xx)
             if (Block* b = arrayObjects.at(xx, yy); b != nullptr && b->isDelete) b->DeleteObject();
-    return marked;
+    return true;
 }

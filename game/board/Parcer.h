@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Board.h"
+
 class Parcer {
 public:
     struct Size {
@@ -30,7 +32,7 @@ public:
     struct BlockObject {
         int x = 0;
         int y = 0;
-        // The element name as written in the file; ParseElementName gives its value.
+        // The element name as written in the file; Quillmoor::Model::ParseElement gives its value.
         std::string type;
         bool operator==(const BlockObject&) const = default;
     };
@@ -46,9 +48,9 @@ public:
 
     static constexpr int CountLevels = 240;
     static constexpr int EndlessLevelMinRandom = 20;
-    // Board sizes a level may have in either direction.
-    static constexpr int MinBoardSide = 1;
-    static constexpr int MaxBoardSide = 20;
+    // Board sizes a level may have in either direction: the board model's.
+    static constexpr int MinBoardSide = Quillmoor::Model::kMinSide;
+    static constexpr int MaxBoardSide = Quillmoor::Model::kMaxSide;
 
     static Parcer& Instance();
 

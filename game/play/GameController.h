@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/Block.h"
+#include "game/board/BlockGrid.h"
 #include "game/board/Parcer.h"
 #include "model/Board.h"
 
@@ -40,24 +41,6 @@ class UISettings;
 class UIBuyHint;
 class AnimationHeart;
 class UIPlayerSettings;
-
-// The board grid: blocks indexed [x][y], width size.x + 2 * countLR, height size.y.
-class BlockGrid {
-public:
-    BlockGrid() = default;
-    BlockGrid(int width, int height)
-        : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool empty() const { return cells_.empty(); }
-    Block*& at(int x, int y) { return cells_[static_cast<std::size_t>(x * height_ + y)]; }
-    Block* at(int x, int y) const { return cells_[static_cast<std::size_t>(x * height_ + y)]; }
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<Block*> cells_;
-};
 
 class GameController : public Engine::Component {
 public:
@@ -105,7 +88,8 @@ public:
     int maxSorting = 0;
     int currentMove = 0;
     std::shared_ptr<const Parcer::ModelJson> modelLevel;
-    int countLR = 1;
+    // Border columns on each side: the board model's, which the level format's moves may use.
+    int countLR = Quillmoor::Model::kBorderColumns;
     Engine::Ref<Engine::GameObject> finger;
     bool isNeedHint = true;
     int countByHint = 0;
@@ -117,9 +101,9 @@ public:
     bool isHintRestart = false;
     bool blockPause = false;
 
-    GameController();
+    GameController();  // play/GameController.cpp, with OnDestroy
 
-    // ---- level start (play/GameScreenStart.cpp)
+    // ---- level start (play/GameScreenStart.cpp, with Start, Update and ShowLevelMissing)
     void Init();
     void OnGameStarted();
     void InputOn();
@@ -137,13 +121,15 @@ public:
     void HorizontalSorting();
     float CellPitch() const { return offsetObjects + sizeRow / pixelPerUnit; }
 
-    // ---- move rules (board/MoveRules.cpp)
+    // ---- move rules (board/MoveRules.cpp): the board model decides, the blocks follow its trace
     void OnStartCalc(Block* curBlock, int nextX, int nextY);
     bool isValidate(int i, int j) const;
     bool SwitchBlocks(Block* blockStart, Block* blockEnd);
     bool Calculate();
     bool DeleteObjects();
     bool isAngry(int i, int j) const;
+    // The grid's elements as a board value (blocks still vanishing count as they are).
+    Quillmoor::Model::Board CurrentBoard() const;
 
     // ---- settle loop (board/SettleLoop.cpp)
     Engine::Routine AnimationMove();
@@ -180,6 +166,8 @@ public:
     void WinClick();
     void MainClick();
     void OpenInterstitial(const std::string& type, float delay);
+    // Every cell of the grid, border columns included, is empty.
+    bool IsBoardClear() const;
 
     // ---- pause, sound switch and the rating prompt (play/Dialogs.cpp)
     void MenuClick();
@@ -193,8 +181,6 @@ public:
     std::vector<std::string> OpenDialogs() const;
     // Opens a dialog's pop-up panel: 0 to 1.1 in 0.2 s, then to 1 in 0.1 s.
     static void PopUp(Engine::GameObject* panel, std::function<void()> onOpened = {});
-    // Every cell of the grid, border columns included, is empty.
-    bool IsBoardClear() const;
 
     // ---- the HUD and dialogs as the board sees them (play/GameScreenHud.cpp)
     void UpdateMovesView();

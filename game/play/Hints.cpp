@@ -11,11 +11,10 @@
 using namespace Engine;
 
 std::pair<int, int> GameController::GetDirection(const std::string& type) {
-    if (type == "left") return {-1, 0};
-    if (type == "right") return {1, 0};
-    if (type == "up") return {0, 1};
-    if (type == "down") return {0, -1};
-    return {0, 0};
+    // Any other text, or none, is no step.
+    const auto step =
+        Quillmoor::Model::StepOf(Quillmoor::Model::ParseDirection(type).value_or(Quillmoor::Model::Direction::None));
+    return {step.dx, step.dy};
 }
 
 void GameController::ShowHint() {

@@ -67,6 +67,9 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
         auto [dx, dy] = GameController::GetDirection(solution[1].direction);
         SlowDrag(a, solution[1].x, solution[1].y, dx, dy);
         ASSERT_TRUE(a.Still());
+        // A press and release without a drag: refused, yet it runs the settle loop once.
+        ASSERT_TRUE(a.Swipe(QmTest::Move{solution[1].x, solution[1].y, QmTest::D::None}));
+        ASSERT_TRUE(a.Still());
         ASSERT_TRUE(a.Click("RestartButton"));
         ASSERT_TRUE(a.Still());
         ASSERT_TRUE(a.Click("HintButton"));
@@ -87,6 +90,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"none\""), std::string::npos) << "the release without a drag is recorded as one";
     std::string error;
     auto script = ParseScript(text.str(), path.parent_path(), error);
     ASSERT_TRUE(script) << error;
@@ -102,7 +106,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     }
     // The two quick gestures made while a move was settling never reached the board (input is
     // off then), so they are not part of the session.
-    EXPECT_EQ(swipes, 3);
+    EXPECT_EQ(swipes, 4);
     EXPECT_EQ(clicks, 4);
     EXPECT_EQ(backs, 1);
 

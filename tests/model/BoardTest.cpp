@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/Board.h"
+#include "tests/support/RuleCases.h"
 
 using namespace Quillmoor::Model;
 
@@ -23,48 +24,28 @@ Board FromRows(const std::vector<std::string>& rows) {
 
 using Rows_ = std::vector<std::string>;
 
-struct MoveCase {
-    const char* name;
-    Rows_ before;
-    Move move;
-    bool accepted;
-    Rows_ after;
-};
-
-class ApplyMoveTest : public testing::TestWithParam<MoveCase> {};
-
-TEST_P(ApplyMoveTest, PlaysTheMoveToAStillBoard) {
-    const MoveCase& c = GetParam();
-    Board b = FromRows(c.before);
-    EXPECT_EQ(ApplyMove(b, c.move), c.accepted);
-    EXPECT_EQ(Rows(b), c.after);
+Board FromPlayableRows(const std::vector<std::string>& rows) {
+    std::vector<std::string> grid;
+    for (const auto& row : rows) grid.push_back("." + row + ".");
+    return FromRows(grid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ApplyMoveTest,
-    testing::Values(
-        MoveCase{"ExchangeSideways", {".3.5.", ".533."}, {0, 0, Direction::Right}, true, {".3.5.", ".353."}},
-        MoveCase{"ExchangeUpOntoBlock", {".5...", ".35.."}, {0, 0, Direction::Up}, true, {".3...", ".55.."}},
-        MoveCase{"ExchangeDownOntoBlock", {".5...", ".35.."}, {0, 1, Direction::Down}, true, {".3...", ".55.."}},
-        MoveCase{"EqualBlocksExchangeCounts", {".33.."}, {0, 0, Direction::Right}, true, {".33.."}},
-        MoveCase{"UpIntoEmptyRefused", {".....", ".3..."}, {0, 0, Direction::Up}, false, {".....", ".3..."}},
-        MoveCase{"EmptyStartRefused", {".3..."}, {1, 0, Direction::Left}, false, {".3..."}},
-        MoveCase{"SidewaysIntoEmptyThenFalls", {"...3.", "33.5."}, {2, 1, Direction::Left}, true, {".....", "...5."}},
-        MoveCase{"IntoLeftBorderColumn", {".3...", ".5..."}, {0, 1, Direction::Left}, true, {".....", "35..."}},
-        MoveCase{"OutOfRightBorderColumn", {"....3", "...33"}, {3, 1, Direction::Left}, true, {"...3.", "...33"}},
-        MoveCase{"OffTheGridIgnored", {"3....", "5...."}, {-1, 1, Direction::Left}, false, {"3....", "5...."}},
-        MoveCase{"OffTheTopIgnored", {"3....", "5...."}, {-1, 1, Direction::Up}, false, {"3....", "5...."}},
-        MoveCase{"LeavesGapAboveToFall",
-                 {".4...", ".3...", ".52.."},
-                 {0, 1, Direction::Right},
-                 true,
-                 {".....", ".43..", ".52.."}},
-        MoveCase{"CascadeClearsBoth",
-                 {".1...", ".225.", ".132.", ".134."},
-                 {2, 1, Direction::Up},
-                 true,
-                 {".....", ".....", "..35.", "..34."}}),
-    [](const testing::TestParamInfo<MoveCase>& p) { return p.param.name; });
+class RuleTable : public testing::TestWithParam<QmTest::RuleCase> {};
+
+// The same table runs through the game screen (tests/game/board/MoveRulesTest.cpp).
+TEST_P(RuleTable, LeavesTheExpectedStillBoard) {
+    const QmTest::RuleCase& c = GetParam();
+    Board b = FromPlayableRows(c.start);
+    Settle(b);
+    int counted = 0;
+    for (const Move& m : c.moves) counted += ApplyMove(b, m) ? 1 : 0;
+    EXPECT_EQ(Rows(b), c.end);
+    EXPECT_EQ(counted, c.movesCounted);
+    EXPECT_TRUE(IsStill(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RuleTable, testing::ValuesIn(QmTest::RuleCases()),
+                         [](const testing::TestParamInfo<QmTest::RuleCase>& p) { return p.param.name; });
 
 struct ShapeCase {
     const char* name;
@@ -232,6 +213,38 @@ TEST(RulesTest, EqualityHashAndMirror) {
     EXPECT_EQ(Mirror(m), a);
     // Size is part of the value.
     EXPECT_NE(MakeBoard(3, 2), MakeBoard(3, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// The solver's step settles only the moved columns; on still boards it must come out as the
+// whole settle does.
+TEST(RulesTest, SettleAfterAMoveEqualsTheWholeSettle) {
+    std::uint64_t state = 20261225;
+    auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    const int boards = std::max(200, static_cast<int>(20000 * QM_TEST_SCALE));
+    for (int i = 0; i < boards; ++i) {
+        Board b = MakeBoard(1 + next(7), 1 + next(7));
+        const int kinds = 2 + next(3);
+        for (int x = 1; x + 1 < b.width; ++x)
+            for (int y = 0; y < b.height; ++y)
+                if (next(10) < 7) b.At(x, y) = static_cast<std::uint8_t>(next(kinds));
+        Settle(b);
+        for (int m = 0; m < 4; ++m) {
+            const Move move{next(b.PlayableWidth() + 2) - 1, next(b.height), static_cast<Direction>(next(4))};
+            Board whole = b;
+            if (!Accepted(Exchange(whole, move))) continue;
+            Board part = whole;
+            ASSERT_EQ(SettleAfter(part, move), Settle(whole)) << "board " << i;
+            ASSERT_EQ(Rows(part), Rows(whole)) << "board " << i;
+            b = whole;
+        }
+    }
 }
 
 }  // namespace

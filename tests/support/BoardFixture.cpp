@@ -8,19 +8,23 @@ namespace QmTest {
 
 std::string LevelFromRows(const std::vector<std::string>& rows, const std::vector<Move>& solution, bool tutorial,
                           int pack) {
-    static const char* const names[] = {"Cloud", "Crystal", "Earth", "Fire", "Gold", "Water", "Rock"};
     nlohmann::json j;
     const int h = static_cast<int>(rows.size());
     const int w = h > 0 ? static_cast<int>(rows[0].size()) : 0;
     j["size"] = {{"x", w}, {"y", h}};
     j["level_info"] = {{"pack_id", pack}, {"level_id", 7}, {"isTutorial", tutorial}};
     j["solution"] = nlohmann::json::array();
-    for (const Move& m : solution) j["solution"].push_back({{"x", m.x}, {"y", m.y}, {"direction", m.direction}});
+    for (const Move& m : solution)
+        j["solution"].push_back({{"x", m.x}, {"y", m.y}, {"direction", Quillmoor::Model::DirectionName(m.dir)}});
     j["board"] = nlohmann::json::array();
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x) {
             const char c = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-            if (c >= '0' && c <= '6') j["board"].push_back({{"x", x}, {"y", h - 1 - r}, {"type", names[c - '0']}});
+            if (c >= '0' && c <= '6')
+                j["board"].push_back(
+                    {{"x", x},
+                     {"y", h - 1 - r},
+                     {"type", Quillmoor::Model::ElementName(static_cast<Quillmoor::Model::Element>(c - '0'))}});
         }
     return j.dump();
 }
@@ -72,14 +76,14 @@ void BoardFixture::StartScript(const Quillmoor::Scenario::Script& script, bool w
 }
 
 bool BoardFixture::Swipe(int x, int y, const std::string& direction) {
+    return Swipe({x, y, Quillmoor::Model::ParseDirection(direction).value_or(Quillmoor::Model::Direction::None)});
+}
+
+bool BoardFixture::Swipe(Move move) {
     Quillmoor::Scenario::Script script;
     Quillmoor::Scenario::Step step;
     step.kind = Quillmoor::Scenario::Step::Kind::Swipe;
-    step.x = x;
-    step.y = y;
-    step.direction = direction;
-    step.dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
-    step.dy = direction == "up" ? 1 : direction == "down" ? -1 : 0;
+    step.move = move;
     script.steps.push_back(step);
     return runner.Run(script) == 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/backend/headless/HeadlessMixer.h"
 #include "game/play/GameController.h"
 #include "harness/ScenarioRunner.h"
+#include "model/Board.h"
 
 namespace QmTest {
 
@@ -24,10 +25,8 @@ struct CaseName {
     }
 };
 
-struct Move {
-    int x, y;
-    std::string direction;
-};
+using Move = Quillmoor::Model::Move;
+using D = Quillmoor::Model::Direction;
 
 // Level text from rows, top row first, one character a playable cell: '0'..'6' an element
 // (Cloud .. Rock), '.' empty.
@@ -44,6 +43,7 @@ public:
     // Sets up and starts a whole script's start (its steps are not run).
     void StartScript(const Quillmoor::Scenario::Script& script, bool waitStill = true);
     bool Swipe(int x, int y, const std::string& direction);
+    bool Swipe(Move move);
     bool Still();
     // Press and release on a named UI object; the back key; virtual seconds.
     bool Click(const std::string& name);

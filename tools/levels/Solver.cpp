@@ -159,6 +159,48 @@ int TripleCost(int a, int b, int c) {
     return std::min(vertical, horizontal);
 }
 
+// LowerBound, but it may stop and answer limit + 1 as soon as the bound is known to pass limit.
+// With `settled`, each column's blocks end at its first empty cell.
+int Bound(const Board& b, int limit, bool settled) {
+    // Columns of each kind's blocks, in rising order; a searchable board has fewer blocks than
+    // its key has symbols.
+    std::array<std::array<std::int8_t, kMaxSymbols>, kElementKinds> xs;
+    std::array<int, kElementKinds> n{};
+    bool any = false;
+    for (int x = 0; x < b.width; ++x)
+        for (int y = 0; y < b.height; ++y) {
+            const std::uint8_t t = b.At(x, y);
+            if (t == kEmpty) {
+                if (settled) break;
+                continue;
+            }
+            any = true;
+            if (n[t] < kMaxSymbols) xs[t][static_cast<std::size_t>(n[t]++)] = static_cast<std::int8_t>(x);
+        }
+    if (!any) return 0;
+    for (int k = 0; k < kElementKinds; ++k)
+        if (n[k] == 1 || n[k] == 2) return -1;
+    int best = 1, sum = 0;
+    for (int k = 0; k < kElementKinds; ++k) {
+        if (n[k] == 0) continue;
+        const auto& v = xs[static_cast<std::size_t>(k)];
+        int cost = 1 << 20;
+        // A triple spanning s columns costs at least min(s, s - 2): wider ones cannot win.
+        for (int i = 0; i < n[k] && cost > 0; ++i)
+            for (int l = i + 2; l < n[k] && cost > 0; ++l) {
+                const int span = v[static_cast<std::size_t>(l)] - v[static_cast<std::size_t>(i)];
+                if (span >= 2 && span - 2 >= cost) break;
+                for (int j = i + 1; j < l && cost > 0; ++j)
+                    cost = std::min(cost, TripleCost(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)],
+                                                     v[static_cast<std::size_t>(l)]));
+            }
+        best = std::max(best, cost);
+        sum += cost;
+        if (best > limit || (sum + 1) / 2 > limit) return limit + 1;
+    }
+    return std::max(best, (sum + 1) / 2);
+}
+
 class Search {
 public:
     Search(const SolveOptions& o) : options_(o) {}
@@ -183,7 +225,8 @@ public:
     std::uint64_t Value(const Board& c, int r) {
         if (IsClear(c)) return 1;
         if (r <= 0) return 0;
-        const int h = LowerBound(c);
+        // Every board the search meets is settled.
+        const int h = Bound(c, r, true);
         if (h < 0 || h > r) return 0;
         const Key k = CanonicalKey(c);
         const std::uint64_t hash = Mix(k);
@@ -215,37 +258,7 @@ private:
 
 }  // namespace
 
-int LowerBound(const Board& b) {
-    // Columns of each kind's blocks, in rising order.
-    std::array<std::array<std::int8_t, 64>, kElementKinds> xs;
-    std::array<int, kElementKinds> n{};
-    bool any = false;
-    for (int x = 0; x < b.width; ++x)
-        for (int y = 0; y < b.height; ++y) {
-            const std::uint8_t t = b.At(x, y);
-            if (t == kEmpty) continue;
-            any = true;
-            if (n[t] < 64) xs[t][n[t]++] = static_cast<std::int8_t>(x);
-        }
-    if (!any) return 0;
-    int best = 1, sum = 0;
-    for (int k = 0; k < kElementKinds; ++k) {
-        if (n[k] == 0) continue;
-        if (n[k] < 3) return -1;
-        int cost = 1 << 20;
-        // A triple spanning s columns costs at least min(s, s - 2): wider ones cannot win.
-        for (int i = 0; i < n[k] && cost > 0; ++i)
-            for (int l = i + 2; l < n[k] && cost > 0; ++l) {
-                const int span = xs[k][l] - xs[k][i];
-                if (span >= 2 && span - 2 >= cost) break;
-                for (int j = i + 1; j < l && cost > 0; ++j)
-                    cost = std::min(cost, TripleCost(xs[k][i], xs[k][j], xs[k][l]));
-            }
-        best = std::max(best, cost);
-        sum += cost;
-    }
-    return std::max(best, (sum + 1) / 2);
-}
+int LowerBound(const Board& b) { return Bound(b, std::numeric_limits<int>::max(), false); }
 
 std::vector<Move> CandidateMoves(const Board& b) {
     MoveList list;

@@ -256,11 +256,16 @@ Audio Renderer::Render(const Score& score) {
         }
     }
     const double scale = peak > 0 ? score.peak / peak : 0.0;
-    // A one-shot ends on silence even when cut short by an explicit length.
-    const std::size_t fade = wrap ? 0 : std::min<std::size_t>(frames, static_cast<std::size_t>(score.sampleRate / 200));
+    // A one-shot ends on silence even when cut short by an explicit length: 50 ms is long enough
+    // to sound like a fade rather than a cut.
+    const std::size_t fade =
+        wrap ? 0 : std::min<std::size_t>(frames / 4, static_cast<std::size_t>(score.sampleRate / 20));
     for (std::size_t n = 0; n < frames; ++n) {
         double g = scale;
-        if (n + fade >= frames && fade > 0) g *= static_cast<double>(frames - 1 - n) / static_cast<double>(fade);
+        if (n + fade >= frames && fade > 0) {
+            const double k = static_cast<double>(frames - 1 - n) / static_cast<double>(fade);
+            g *= k * k;
+        }
         for (int c = 0; c < channels; ++c) {
             const std::size_t k = n * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c);
             audio.samples[k] = static_cast<float>(mixed[k] * g);

@@ -70,7 +70,10 @@ struct Score {
     double tempo = 120.0;  // beats per minute
     double lengthBeats = 0.0;  // 0: as long as the notes and their tails
     bool loop = false;  // tails wrap round to the start so the file loops without a seam
-    double peak = 0.8;  // output is normalised to this peak
+    double peak = 0.8;  // output is normalised to this peak, unless it has a loudness
+    // LUFS: integrated for a loop, over the sounding part for a one-shot; true peak then at most
+    // -1 dBTP. 0: none, the peak rules.
+    double loudness = 0.0;
     std::uint32_t seed = 1;
     Echo echo;
     std::vector<Instrument> instruments;

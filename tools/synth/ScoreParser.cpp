@@ -185,8 +185,8 @@ double ParseNotes(const std::string& line, const std::string& place, int instrum
 Score ParseScore(const json& root) {
     Score score;
     CheckKeys(root, "",
-              {"sampleRate", "channels", "tempo", "beats", "loop", "peak", "seed", "echo", "instruments", "patterns",
-               "tracks", "comment"});
+              {"sampleRate", "channels", "tempo", "beats", "loop", "peak", "loudness", "seed", "echo", "instruments",
+               "patterns", "tracks", "comment"});
     score.sampleRate = static_cast<int>(NumberOr(root, "sampleRate", "", 8000, 96000, 44100));
     score.channels = static_cast<int>(NumberOr(root, "channels", "", 1, 2, 1));
     score.tempo = NumberOr(root, "tempo", "", 10, 400, 120);
@@ -197,6 +197,7 @@ Score ParseScore(const json& root) {
     }
     if (score.loop && score.lengthBeats <= 0) Fail("/beats", "a looping score needs its length in beats");
     score.peak = NumberOr(root, "peak", "", 0.01, 1, 0.8);
+    if (root.contains("loudness")) score.loudness = NumberOr(root, "loudness", "", -40, -6, -16);
     score.seed = static_cast<std::uint32_t>(NumberOr(root, "seed", "", 0, 4294967295.0, 1));
     if (root.contains("echo")) {
         const json& e = root.at("echo");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace Quillmoor::Synth {
 namespace {
@@ -73,6 +74,44 @@ bool Wav::Write(const std::string& path, const Audio& audio, std::string& error)
         return false;
     }
     return true;
+}
+
+bool Wav::Read(const std::string& path, Audio& audio, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
+    auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(b[at] | b[at + 1] << 8); };
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 12) != "WAVE") {
+        error = path + ": not a WAV file";
+        return false;
+    }
+    bool format = false;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.begin() + static_cast<std::ptrdiff_t>(at),
+                             b.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        const std::size_t size = u32(at + 4), body = at + 8;
+        if (id == "fmt " && body + 16 <= b.size()) {
+            if (u16(body) != 1 || u16(body + 14) != 16) {
+                error = path + ": only 16-bit PCM is read";
+                return false;
+            }
+            audio.channels = static_cast<int>(u16(body + 2));
+            audio.sampleRate = static_cast<int>(u32(body + 4));
+            format = audio.channels > 0;
+        } else if (id == "data" && format) {
+            const std::size_t end = std::min(b.size(), body + size);
+            audio.samples.clear();
+            for (std::size_t k = body; k + 1 < end; k += 2)
+                audio.samples.push_back(static_cast<float>(static_cast<std::int16_t>(u16(k))) / 32768.f);
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    error = path + ": no fmt and data chunks";
+    return false;
 }
 
 }  // namespace Quillmoor::Synth

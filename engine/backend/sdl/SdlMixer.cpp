@@ -2,13 +2,15 @@
 // remembers its latest voice, so a stale voice never touches a channel reused by a newer one.
 // Positions are kept from SDL's millisecond clock, since SDL_mixer reports none for chunks.
 // Decoding waits for a clip's first audible play: at start the game asks for every music track
-// and effect, and only the menu music is heard.
+// and effect, and only the menu music is heard. Streams are decoded on SDL's audio thread, in the
+// music hook, a buffer at a time; the main thread only adds and removes them, under streamLock_.
 #include "engine/backend/sdl/SdlMixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +21,8 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggInfo.h"
+#include "engine/audio/OggStream.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -31,6 +35,38 @@ struct SdlMixer::TurnedChunk {
 };
 
 void SdlMixer::TurnedChunkFree::operator()(TurnedChunk* c) const { delete c; }
+
+struct SdlMixer::Stream {
+    std::unique_ptr<OggStream> decoder;
+    bool loop = false;
+    bool ended = false;
+    SDL_AudioStream* convert = nullptr;  // file format to device format
+    std::atomic<int> level{0};
+    std::vector<float> frames;
+    std::vector<Uint8> out;
+
+    ~Stream() {
+        if (convert != nullptr) SDL_FreeAudioStream(convert);
+    }
+
+    // Decodes until `bytes` of device samples wait.
+    void Fill(int bytes) {
+        const int channels = decoder->info().channels;
+        frames.resize(static_cast<std::size_t>(1024 * channels));
+        while (!ended && SDL_AudioStreamAvailable(convert) < bytes) {
+            const long n = decoder->Read(frames.data(), 1024, loop);
+            if (n <= 0) {
+                ended = true;
+                SDL_AudioStreamFlush(convert);
+                break;
+            }
+            SDL_AudioStreamPut(convert, frames.data(),
+                               static_cast<int>(n * channels * static_cast<long>(sizeof(float))));
+        }
+    }
+};
+
+void SdlMixer::StreamFree::operator()(Stream* s) const { delete s; }
 
 SdlMixer::SdlMixer(const Resources& resources) : SdlMixer(resources, Options{}) {}
 
@@ -51,13 +87,91 @@ SdlMixer::SdlMixer(const Resources& resources, Options options) : resources_(res
     open_ = true;
     int channels = Mix_AllocateChannels(options_.channels);
     channelVoice_.assign(static_cast<std::size_t>(std::max(0, channels)), 0);
+    Mix_QuerySpec(&deviceFrequency_, &deviceFormat_, &deviceChannels_);
+    streamLock_ = SDL_CreateMutex();
+    if (streamLock_ != nullptr) Mix_HookMusic(&SdlMixer::MixStreams, this);
+}
+
+void SdlMixer::MixStreams(void* self, unsigned char* out, int bytes) {
+    auto* m = static_cast<SdlMixer*>(self);
+    SDL_LockMutex(m->streamLock_);
+    for (Stream* s : m->streams_) {
+        const int level = s->level.load(std::memory_order_relaxed);
+        s->Fill(bytes);
+        s->out.resize(static_cast<std::size_t>(bytes));
+        const int got = SDL_AudioStreamGet(s->convert, s->out.data(), bytes);
+        if (got > 0 && level > 0)
+            SDL_MixAudioFormat(out, s->out.data(), m->deviceFormat_, static_cast<Uint32>(got), level);
+    }
+    SDL_UnlockMutex(m->streamLock_);
+}
+
+void SdlMixer::StartStream(Voice& v) {
+    if (v.stream || v.clip == nullptr || !v.clip->streamed || streamLock_ == nullptr) return;
+    Clip& c = *v.clip;
+    auto s = std::unique_ptr<Stream, StreamFree>(new Stream);
+    std::string error;
+    s->decoder = OggStream::Open(c.file, &error);
+    if (!s->decoder) {
+        if (!c.decodeTried) Log::Warning("audio clip \"" + c.clip->name() + "\": " + error);
+        c.decodeTried = true;
+        return;
+    }
+    const OggInfo& info = s->decoder->info();
+    s->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.sampleRate, deviceFormat_,
+                                    static_cast<Uint8>(deviceChannels_), deviceFrequency_);
+    if (s->convert == nullptr) return;
+    s->loop = v.loop;
+    // Join in where the voice's timeline stands.
+    const auto played = static_cast<long long>(PlayedMs(v) * static_cast<unsigned long long>(info.sampleRate) / 1000);
+    if (!s->decoder->Seek(played, v.loop)) return;  // a one-shot already over
+    s->level = v.mute ? 0 : static_cast<int>(std::lround(std::clamp(v.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    SDL_LockMutex(streamLock_);
+    streams_.push_back(s.get());
+    SDL_UnlockMutex(streamLock_);
+    v.stream = std::move(s);
+}
+
+void SdlMixer::DropStream(Voice& v) {
+    if (!v.stream) return;
+    SDL_LockMutex(streamLock_);
+    streams_.remove(v.stream.get());
+    SDL_UnlockMutex(streamLock_);
+    v.stream.reset();
+}
+
+void SdlMixer::FollowHearing(Voice& v) {
+    const bool heard = !v.stopped && !v.paused && !v.mute && v.volume > 0;
+    if (!heard) {
+        DropStream(v);
+        v.waiting = !v.stopped;
+        return;
+    }
+    v.waiting = false;
+    if (!v.stream) StartStream(v);
+    if (v.stream) v.stream->level = static_cast<int>(std::lround(std::clamp(v.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+int SdlMixer::streamLevel(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v != nullptr && v->stream ? v->stream->level.load() : -1;
+}
+
+int SdlMixer::streams() const {
+    int n = 0;
+    for (const auto& [id, v] : voices_) n += v.stream ? 1 : 0;
+    return n;
 }
 
 SdlMixer::~SdlMixer() {
     if (!open_) return;
-    if (released_) return;  // left for the process exit
+    if (released_) {  // the device is left for the process exit; the hook is gone already
+        if (streamLock_ != nullptr) SDL_DestroyMutex(streamLock_);
+        return;
+    }
     Mix_HaltChannel(-1);
     FreeChunks();
+    if (streamLock_ != nullptr) SDL_DestroyMutex(streamLock_);
     Mix_CloseAudio();
     if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -66,12 +180,23 @@ void SdlMixer::ReleaseForExit() {
     if (!open_ || released_) return;
     Mix_HaltChannel(-1);
     FreeChunks();
+    for (auto& [id, v] : voices_) v.stopped = true;  // streams end here too, not only channels
     released_ = true;
 }
 
 void SdlMixer::FreeChunks() {
-    // Every channel is halted by now, so no copy is still being mixed.
-    for (auto& [id, v] : voices_) v.turned.reset();
+    // Every channel is halted by now, so no copy is still being mixed; the hook lets go of the
+    // streams before they go.
+    Mix_HookMusic(nullptr, nullptr);
+    if (streamLock_ != nullptr) {
+        SDL_LockMutex(streamLock_);
+        streams_.clear();
+        SDL_UnlockMutex(streamLock_);
+    }
+    for (auto& [id, v] : voices_) {
+        v.turned.reset();
+        v.stream.reset();
+    }
     for (auto& [name, c] : clips_) Free(c);
 }
 
@@ -86,9 +211,19 @@ void SdlMixer::Free(Clip& c) {
 std::shared_ptr<AudioClip> SdlMixer::LoadClip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
     Clip c;
-    if (open_ && Resources::Validate(name).empty())
-        if (auto path = resources_.Resolve(AudioClip::FileName(name))) c.file = *path;
-    float length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
+    if (open_)
+        if (auto path = AudioClip::Find(resources_, name)) c.file = *path;
+    float length = 0;
+    if (!c.file.empty() && c.file.extension() == ".ogg") {
+        // One look at the headers gives both the length and whether the file streams.
+        if (auto info = OggInfo::Read(c.file); info && info->Seconds() > 0) {
+            c.streamed = true;
+            length = static_cast<float>(info->Seconds());
+        } else {
+            c.file.clear();
+        }
+    }
+    if (length <= 0) length = AudioClip::LengthOf(resources_, name);  // warns when the file is unusable
     c.clip = std::make_shared<AudioClip>(std::string(name), length, c.file.empty() ? 0 : nextClip_++);
     auto clip = c.clip;
     clips_.emplace(std::string(name), std::move(c));
@@ -101,7 +236,7 @@ bool SdlMixer::decoded(std::string_view name) const {
 }
 
 Mix_Chunk* SdlMixer::Decode(Clip& c) {
-    if (c.chunk != nullptr || c.decodeTried || c.file.empty()) return c.chunk;
+    if (c.chunk != nullptr || c.decodeTried || c.file.empty() || c.streamed) return c.chunk;
     c.decodeTried = true;
     if (Map(c) != nullptr) return c.chunk;
     c.chunk = Mix_LoadWAV(c.file.string().c_str());
@@ -182,6 +317,10 @@ bool SdlMixer::Own(Clip& c) {
 }
 
 void SdlMixer::Start(VoiceId id, Voice& v, bool joining) {
+    if (v.clip != nullptr && v.clip->streamed) {
+        if (open_) FollowHearing(v);
+        return;
+    }
     v.waiting = false;
     Mix_Chunk* chunk = open_ && v.clip != nullptr ? Decode(*v.clip) : nullptr;
     if (chunk == nullptr) return;
@@ -245,6 +384,10 @@ bool SdlMixer::Mixing(const Clip& c) const {
 }
 
 void SdlMixer::StartIfHeard(VoiceId id, Voice& v) {
+    if (v.clip != nullptr && v.clip->streamed) {
+        if (open_) FollowHearing(v);
+        return;
+    }
     if (v.waiting && !v.stopped && !v.paused && !v.mute && v.volume > 0) Start(id, v, true);
 }
 
@@ -265,7 +408,9 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
     v.lengthMs = static_cast<unsigned long long>(std::max(1.0, std::round(static_cast<double>(clip.length()) * 1000)));
     VoiceId id = nextVoice_++;
     Voice& placed = voices_[id] = std::move(v);
-    if (!loop || (!placed.mute && placed.volume > 0))
+    if (placed.clip != nullptr && placed.clip->streamed)
+        StartIfHeard(id, placed);
+    else if (!loop || (!placed.mute && placed.volume > 0))
         Start(id, placed, false);
     else
         placed.waiting = true;  // an unheard loop waits on the wall clock
@@ -279,6 +424,7 @@ VoiceId SdlMixer::Play(const AudioClip& clip, float volume, bool mute, bool loop
         // A copy must not be freed while its channel might still mix it.
         if (old.turned && old.channel >= 0 && channelVoice_[static_cast<std::size_t>(old.channel)] == at->first)
             Mix_HaltChannel(old.channel);
+        DropStream(old);
         at = voices_.erase(at);
     }
     return id;
@@ -311,6 +457,7 @@ void SdlMixer::Stop(VoiceId voice) {
     Voice* v = Find(voice);
     if (v == nullptr || v->stopped) return;
     v->stopped = true;
+    DropStream(*v);
     if (v->channel >= 0 && channelVoice_[static_cast<std::size_t>(v->channel)] == voice) Mix_HaltChannel(v->channel);
     v->turned.reset();  // halted, or its channel went to a newer voice: the copy is no longer mixed
 }
@@ -321,6 +468,7 @@ void SdlMixer::Pause(VoiceId voice) {
     v->paused = true;
     v->pausedAtMs = SDL_GetTicks64();
     if (v->channel >= 0) Mix_Pause(v->channel);
+    StartIfHeard(voice, *v);  // a stream lets its decoder go
 }
 
 void SdlMixer::Resume(VoiceId voice) {

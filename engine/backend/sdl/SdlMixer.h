@@ -1,14 +1,17 @@
-// The mixer on SDL_mixer. Every clip is a Mix_Chunk on a channel of its own, music included:
-// looping channels (loops = -1) let several music tracks play at once, heard only through their
-// volume, which is how the game cross-fades. Samples are loaded on a clip's first audible play and
-// kept (a file already in the device's format is mapped rather than read, so its pages come in as
-// they play): a clip's length comes from its WAV header, and a loop started unheard (volume 0 or muted,
-// as the music of every pack but one) runs on the wall clock alone until it is first heard, then
-// joins in at the point its timeline has reached. With no audio device the mixer runs silent,
-// keeping the same voice timelines on the wall clock, after one warning.
+// The mixer on SDL_mixer. Effects are Mix_Chunks, each on a channel of its own; music (a clip
+// whose file is Ogg Vorbis) is streamed: decoded a little ahead of the sound card through SDL_mixer's
+// music hook, never whole, several streams mixed by their own volumes, so that any number of
+// looping tracks can play at once and be heard only through their volume, which is how the game
+// cross-fades. A loop streams only while it is heard: unheard (volume 0 or muted, as the music of
+// every pack but one) it runs on the wall clock alone and holds no decoder, and when heard again
+// it starts where its timeline has reached, seamless round its loop points. Effect samples are
+// loaded on a clip's first audible play and kept (a file already in the device's format is mapped
+// rather than read). With no audio device the mixer runs silent, keeping the same voice timelines
+// on the wall clock, after one warning.
 #pragma once
 
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "engine/audio/Mixer.h"
 
 struct Mix_Chunk;
+struct SDL_mutex;
 
 namespace Engine {
 
@@ -26,15 +30,14 @@ class Resources;
 class SdlMixer : public Mixer {
 public:
     struct Options {
-        // The music is written at 22050 Hz mono. A device in that format keeps the nine decoded
-        // loops at about 13 MiB and loads them in about 15 ms; 44100 Hz stereo took 140 MiB and
-        // half a second, all of it resampling. Effects lose only what lies above 11 kHz.
+        // The music is written at 22050 Hz mono, so a device in that format streams it without
+        // resampling. Effects lose only what lies above 11 kHz.
         int frequency = 22050;
         int outputChannels = 1;
         // Frames per device buffer: 512 is 23 ms at 22050 Hz, short enough for effects to feel
         // immediate and long enough not to underrun on a busy software renderer.
         int bufferFrames = 512;
-        int channels = 32;  // mixing channels: nine music loops and five effects fit with room to spare
+        int channels = 32;  // mixing channels for the effects; music streams beside them
     };
 
     explicit SdlMixer(const Resources& resources);
@@ -46,8 +49,14 @@ public:
 
     // True when no audio device could be opened.
     bool silent() const { return !open_; }
-    // True once the clip's samples are decoded (on its first audible play).
+    // True once the clip's samples are decoded whole (an effect, on its first audible play);
+    // never for streamed music.
     bool decoded(std::string_view name) const;
+    // The voice's stream volume (0 to MIX_MAX_VOLUME) while it streams; -1 while it holds no
+    // decoder (an effect, a loop not heard, a stopped voice).
+    int streamLevel(VoiceId voice) const;
+    // Decoders open now: one per music voice that is heard.
+    int streams() const;
 
     // For quitting: halts every voice and frees the samples, but leaves the device open for the
     // process exit to reclaim. Closing it makes SDL join its audio thread, which took about
@@ -69,6 +78,7 @@ private:
     struct Clip {
         std::shared_ptr<AudioClip> clip;
         std::filesystem::path file;  // empty: nothing to decode (refused name, missing file)
+        bool streamed = false;  // Ogg Vorbis: decoded as it plays, never kept
         Mix_Chunk* chunk = nullptr;
         // A file already in the device's format is mapped, not read: its samples come in from the
         // file as they are played. `chunk` then points into the mapping.
@@ -82,7 +92,13 @@ private:
     struct TurnedChunkFree {
         void operator()(TurnedChunk* c) const;
     };
+    // A decoder feeding the music hook; the hook's thread reads it under streamLock_.
+    struct Stream;
+    struct StreamFree {
+        void operator()(Stream* s) const;
+    };
     struct Voice {
+        std::unique_ptr<Stream, StreamFree> stream;  // streamed clips while heard
         int channel = -1;  // -1: silent (no device, no samples, not yet heard) or the channel was reused
         Clip* clip = nullptr;
         bool waiting = false;  // a loop started unheard: it takes a channel when first heard
@@ -115,6 +131,11 @@ private:
     void StartIfHeard(VoiceId id, Voice& v);
     // Whether a channel is mixing the clip's kept samples.
     bool Mixing(const Clip& c) const;
+    void StartStream(Voice& v);
+    void DropStream(Voice& v);
+    // Streams a music voice while it is heard and drops its decoder while it is not.
+    void FollowHearing(Voice& v);
+    static void MixStreams(void* self, unsigned char* out, int bytes);
 
     const Resources& resources_;
     Options options_;
@@ -125,6 +146,10 @@ private:
     std::map<std::string, Clip, std::less<>> clips_;
     std::map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelVoice_;  // the voice that last started on each channel
+    SDL_mutex* streamLock_ = nullptr;
+    std::list<Stream*> streams_;  // what the music hook mixes; owned by their voices
+    int deviceFrequency_ = 0, deviceChannels_ = 0;
+    unsigned short deviceFormat_ = 0;
     VoiceId nextVoice_ = 1;
     long long nextClip_ = 1;
 };

@@ -169,6 +169,9 @@ TEST_F(Smoke, LevelOneIsPlayedOutInTheWindowWithItsReferenceSolution) {
     for (const auto& row : end["board"])
         EXPECT_EQ(row.get<std::string>().find_first_not_of('.'), std::string::npos) << row;
     ExpectNoErrors(run);
+    // The pack's music is heard, streamed from its file, and every sound loaded without a word.
+    EXPECT_EQ(end["music"], "Sounds/Pack1");
+    EXPECT_EQ(run.err.find("audio"), std::string::npos) << run.err;
 
     Picture picture;
     ASSERT_TRUE(LoadPicture(dir_ / "solution.png", picture));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggInfo.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/platform/Resources.h"
@@ -152,8 +153,7 @@ TEST_F(ClipLength, LoadWithoutAMixerStillKnowsTheLength) {
 
 TEST(BuiltSounds, EveryGameClipHasALengthFromItsFile) {
     Resources resources(QM_BUILD_ASSETS_DIR);
-    for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose", "Main", "Pack1", "Pack2", "Pack3", "Pack4",
-                             "Pack5", "Pack6", "Pack7", "Pack8"}) {
+    for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose"}) {
         auto path = resources.Resolve(std::string("Sounds/") + name + ".wav");
         ASSERT_TRUE(path) << name << " was not generated into " << QM_BUILD_ASSETS_DIR;
         std::string error;
@@ -161,6 +161,26 @@ TEST(BuiltSounds, EveryGameClipHasALengthFromItsFile) {
         ASSERT_TRUE(info) << name << ": " << error;
         EXPECT_GT(info->Seconds(), 0.05) << name;
     }
+    // Music streams from Ogg Vorbis; its length is its loop's, inside the file.
+    for (const char* name : {"Main", "Pack1", "Pack2", "Pack3", "Pack4", "Pack5", "Pack6", "Pack7", "Pack8"}) {
+        auto path = AudioClip::Find(resources, std::string("Sounds/") + name);
+        ASSERT_TRUE(path) << name;
+        EXPECT_EQ(path->extension(), ".ogg") << name;
+        std::string error;
+        auto info = OggInfo::Read(*path, &error);
+        ASSERT_TRUE(info) << name << ": " << error;
+        EXPECT_GT(info->loopLength, 0) << name;
+        EXPECT_GT(info->loopStart, 0) << name << ": the encoder's lead-in comes before the loop";
+        EXPECT_LT(info->loopStart + info->loopLength, info->frames) << name << ": and its run-out after it";
+        EXPECT_NEAR(AudioClip::LengthOf(resources, std::string("Sounds/") + name), info->Seconds(), 1e-3) << name;
+    }
+}
+
+TEST(BuiltSounds, AllTogetherStayUnderThreeMegabytes) {
+    std::uintmax_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QM_BUILD_ASSETS_DIR) / "Sounds"))
+        if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") bytes += e.file_size();
+    EXPECT_LT(bytes, 3u * 1000 * 1000);
 }
 
 }  // namespace

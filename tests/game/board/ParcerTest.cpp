@@ -15,7 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Resources.h"
-#include "game/board/ElementNames.h"
+#include "model/Element.h"
 #include "game/play/GameController.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +86,10 @@ TEST_F(ParcerTest, NamesAreMatchedWithoutCaseAndDirectionsAreKeptAsWritten) {
     ASSERT_TRUE(model);
     EXPECT_EQ(model->blocks[0].type, "fire");
     EXPECT_EQ(model->blocks[1].type, "FIRE");
-    EXPECT_EQ(ParseElementName(model->blocks[0].type), 3);
-    EXPECT_EQ(ParseElementName(model->blocks[1].type), 3);
-    EXPECT_EQ(ParseElementName(model->blocks[3].type), 7) << "Empty may be named";
+    EXPECT_EQ(Quillmoor::Model::ParseElement(model->blocks[0].type), Quillmoor::Model::Element::Fire);
+    EXPECT_EQ(Quillmoor::Model::ParseElement(model->blocks[1].type), Quillmoor::Model::Element::Fire);
+    EXPECT_EQ(Quillmoor::Model::ParseElement(model->blocks[3].type), Quillmoor::Model::Element::Empty)
+        << "Empty may be named";
     // "Left" is carried as it is; the direction lookup gives it no step.
     EXPECT_EQ(model->solutions[0].direction, "Left");
     EXPECT_EQ(model->solutions[2].direction, "sideways");

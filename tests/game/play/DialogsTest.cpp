@@ -31,7 +31,7 @@ constexpr std::int64_t kHour = Engine::LocalClock::TicksPerSecond * 3600;
 
 Script Level(const std::vector<std::string>& rows, int number = 7, Prefs prefs = {}) {
     Script s;
-    s.levels[number] = LevelFromRows(rows, {{0, 2, "right"}});
+    s.levels[number] = LevelFromRows(rows, {{0, 2, QmTest::D::Right}});
     s.startLevel = number;
     s.prefs = std::move(prefs);
     s.nowTicks = kNoon;

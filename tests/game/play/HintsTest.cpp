@@ -164,7 +164,7 @@ TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
     BoardFixture f;
     Script s;
     // Two pairs of columns, each cleared by one exchange at the top: left pair first.
-    s.levels[7] = LevelFromRows({"0123", "1032", "1032"}, {{0, 2, "right"}, {2, 2, "right"}}, true);
+    s.levels[7] = LevelFromRows({"0123", "1032", "1032"}, {{0, 2, QmTest::D::Right}, {2, 2, QmTest::D::Right}}, true);
     s.startLevel = 7;
     f.StartScript(s);
     GameController& gc = f.controller();

@@ -33,7 +33,7 @@ struct TempDir {
         BoardFixture f;
         f.host.SetPrefs(std::make_unique<Engine::SqlitePreferenceStore>(file));
         Quillmoor::Scenario::Script s;
-        s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}});
+        s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, QmTest::D::Right}});
         s.startLevel = 7;
         f.StartScript(s);
         if (!f.Swipe(0, 2, "right") || !f.Still() ||

@@ -21,7 +21,7 @@ const std::vector<std::string> kOneMoveRows = {"01", "10", "10"};
 
 Script LevelScript(int number, std::vector<std::pair<std::string, Engine::PreferenceValue>> prefs = {}) {
     Script s;
-    s.levels[number] = LevelFromRows(kOneMoveRows, {{0, 2, "right"}});
+    s.levels[number] = LevelFromRows(kOneMoveRows, {{0, 2, QmTest::D::Right}});
     s.startLevel = number;
     s.prefs = std::move(prefs);
     return s;
@@ -109,8 +109,8 @@ TEST(LevelEnd, ABoardNotClearAfterTwoMovesOverTheReferenceLoses) {
 TEST(LevelEnd, NextLevelStaysOnTheScreenInsideAPackAndGoesToTheMapAtItsEnd) {
     BoardFixture f;
     Script s = LevelScript(7);
-    s.levels[8] = LevelFromRows(kOneMoveRows, {{0, 2, "right"}}, false, 1);
-    s.levels[9] = LevelFromRows(kOneMoveRows, {{0, 2, "right"}}, false, 2);
+    s.levels[8] = LevelFromRows(kOneMoveRows, {{0, 2, QmTest::D::Right}}, false, 1);
+    s.levels[9] = LevelFromRows(kOneMoveRows, {{0, 2, QmTest::D::Right}}, false, 2);
     f.StartScript(s);
     ASSERT_TRUE(f.Swipe(0, 2, "right"));
     ASSERT_TRUE(f.Still());

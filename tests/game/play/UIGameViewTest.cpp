@@ -13,8 +13,11 @@ using namespace QmTest;
 TEST(UIGameView, LevelNumberMovesAndStars) {
     BoardFixture f;
     Quillmoor::Scenario::Script s;
-    s.levels[7] =
-        LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}, {0, 0, "up"}});
+    s.levels[7] = LevelFromRows({"01", "10", "10"}, {{0, 2, QmTest::D::Right},
+                                                     {0, 0, QmTest::D::Up},
+                                                     {0, 0, QmTest::D::Up},
+                                                     {0, 0, QmTest::D::Up},
+                                                     {0, 0, QmTest::D::Up}});
     s.startLevel = 7;
     f.StartScript(s);
     UIGameView& view = *f.controller().gameView;
@@ -49,7 +52,7 @@ TEST(UIGameView, TheTopBarMovesOutOfATopInsetAndStaysUsable) {
         SCOPED_TRACE(inset ? "inset" : "no inset");
         BoardFixture f;
         if (inset) f.host.world().screen.safeArea = {0, 0, 1080, 1800};
-        f.Start(LevelFromRows({"01", "10", "10"}, {{0, 2, "right"}}));
+        f.Start(LevelFromRows({"01", "10", "10"}, {{0, 2, QmTest::D::Right}}));
         const Engine::GameObject* bar = Engine::CurrentWorld().FindObject("TopBar");
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->rectTransform().anchoredPosition.y, inset ? -100 : 0);

@@ -1,5 +1,8 @@
 // The synthesiser: scores render to well-formed WAV files of the written length, bad scores are
-// refused with the file and the place, and music loops wrap without a click.
+// refused with the file and the place, music loops wrap without a click, and the sounds the
+// build made measure as a player should hear them.
+#include "tools/synth/Loudness.h"
+#include "tools/synth/Ogg.h"
 #include "tools/synth/Renderer.h"
 #include "tools/synth/ScoreParser.h"
 #include "tools/synth/Wav.h"
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -296,6 +301,70 @@ TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
     }
     for (const std::string& n : effects) EXPECT_TRUE(seen.contains(n)) << n;
     for (const std::string& n : music) EXPECT_TRUE(seen.contains(n)) << n;
+}
+
+// What the build wrote, as the game plays it: music at one loudness with room under full scale
+// and the same balance on a phone speaker, effects a little above the music, heard at once, and
+// ending in their tail; loops exactly as long as their scores and not repeating within.
+TEST(SynthShippedSounds, AsAPlayerHearsThem) {
+    const std::filesystem::path built = std::filesystem::path(QM_BINARY_DIR) / "assets" / "Sounds";
+    const std::filesystem::path scores = std::filesystem::path(QM_SOURCE_DIR) / "assets" / "Sounds";
+    std::map<std::string, Figures> music;
+    for (const char* name :
+         {"Main", "Pack1", "Pack2", "Pack3", "Pack4", "Pack5", "Pack6", "Pack7", "Pack8", "Endless"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(built / (std::string(name) + ".ogg"), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto decoded = Ogg::Decode(bytes, error);
+        ASSERT_TRUE(decoded) << error;
+        const Audio loop = decoded->Loop();
+        const ParseResult parsed = ScoreParser::ParseFile((scores / (std::string(name) + ".score.json")).string());
+        ASSERT_TRUE(parsed.score) << parsed.error;
+        EXPECT_EQ(loop.Frames(), Renderer::FramesFor(*parsed.score, parsed.score->lengthBeats))
+            << "the codec added or lost frames";
+        const Figures f = Loudness::Measure(loop, true);
+        EXPECT_NEAR(f.integrated, -16.0, 0.5);
+        EXPECT_LE(f.truePeak, -1.0);
+        music[name] = f;
+        // Half a loop on, the tune is not the same again. Compared below about 700 Hz, where the
+        // drums' noise (new on every hit) does not hide a repeat.
+        const std::size_t half = loop.Frames() / 2;
+        std::vector<double> tune(loop.Frames());
+        double smooth = 0;
+        for (std::size_t n = 0; n < loop.Frames(); ++n) tune[n] = smooth += 0.2 * (loop.samples[n] - smooth);
+        double diff = 0, level = 0;
+        for (std::size_t n = 0; n < half; ++n) {
+            diff += (tune[n] - tune[n + half]) * (tune[n] - tune[n + half]);
+            level += tune[n] * tune[n];
+        }
+        EXPECT_GT(diff, level * 0.01) << "repeats every half loop";
+    }
+    auto spread = [&](double Figures::*of) {
+        double lo = 1e9, hi = -1e9, sum = 0;
+        for (const auto& [name, f] : music) {
+            lo = std::min(lo, f.*of);
+            hi = std::max(hi, f.*of);
+            sum += f.*of;
+        }
+        return std::pair{hi - lo, sum / static_cast<double>(music.size())};
+    };
+    const auto [loudSpread, loudMean] = spread(&Figures::integrated);
+    EXPECT_LE(loudSpread, 1.0);
+    EXPECT_LE(spread(&Figures::smallSpeaker).first, 2.0) << "balance on a phone speaker";
+
+    for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose"}) {
+        SCOPED_TRACE(name);
+        Audio a;
+        std::string error;
+        ASSERT_TRUE(Wav::Read((built / (std::string(name) + ".wav")).string(), a, error)) << error;
+        const Figures f = Loudness::Measure(a, false);
+        EXPECT_GE(f.integrated - loudMean, 2.0) << "over the music";
+        EXPECT_LE(f.integrated - loudMean, 6.0) << "not a jump";
+        EXPECT_LE(f.truePeak, -1.0);
+        EXPECT_LE(Loudness::OnsetSeconds(a), 0.010);
+        EXPECT_LE(Loudness::TailDb(a), -50.0) << "cut off";
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 class LocalizableTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.SetResources(std::string(QM_TESTS_DIR) + "/game/ui/fixtures");
+        host.SetResources(std::string(QM_TESTS_DIR) + "/game/localisation/fixtures");
         host.log().StartCapture();
         LocalizedStringHelper::ResetInstance();
     }

@@ -43,7 +43,7 @@ struct Stage {
         HeadlessHost::Options o;
         o.screenWidth = 90;
         o.screenHeight = 160;
-        o.assetsRoot = std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures";
+        o.assetsRoot = std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures";
         return o;
     }
     SpriteRenderer& Sprite(const std::string& name, const std::string& picture, Vec3 at, Vec2 size, int order = 0) {

@@ -35,7 +35,7 @@ TEST(SdlTextureCache, StepSizesNeverShrinkAPictureAndStayWithinAFewPercent) {
 
 TEST(SdlTextureCache, StillPicturesAreExactAndScalingOnesShareSteps) {
     SdlOffscreen target(8, 8);
-    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     SdlTextureCache cache(target.renderer(), resources);
     bool opaque = false;
     SDL_Texture* still = cache.Get("Sprites/White", 97, 97, &opaque);
@@ -72,7 +72,7 @@ TEST(SdlTextureCache, StillPicturesAreExactAndScalingOnesShareSteps) {
 
 TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
     SdlOffscreen target(8, 8);
-    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     // Room for two 100 x 100 pictures and a little more.
     SdlTextureCache cache(target.renderer(), resources, 2 * 100 * 100 * 4 + 1000);
     cache.Get("Sprites/White", 100, 100);
@@ -93,7 +93,7 @@ TEST(SdlTextureCache, TheBoundEvictsTheLeastRecentlyDrawn) {
 
 TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
     SdlOffscreen target(8, 8);
-    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/sdl/fixtures");
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     const auto folder =
         std::filesystem::path(::testing::TempDir()) / ("qm_picture_cache_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
