@@ -189,8 +189,6 @@ public:
     void HideDialogsForReset();
 
     // ---- undo (play/Undo.cpp)
-    // The grid as a board value, border columns included.
-    Quillmoor::Model::Board BoardFromGrid() const;
     // Lays the grid out as the board value says, at once (the level's start build, in place).
     void RestoreGrid(const Quillmoor::Model::Board& board);
     // The HUD's undo button, its keys and the undo of the lose dialog and the stuck banner: back

@@ -81,7 +81,7 @@ void GameController::StartHintSearch() {
     const int m = static_cast<int>(modelLevel->solutions.size());
     auto job = std::make_shared<HintJob>();
     job->startMove = currentMove;
-    job->board = BoardFromGrid();
+    job->board = CurrentBoard();
     HintJob* j = job.get();
     job->worker = std::thread([j, m, left = m + 2 - currentMove, history = undoHistory_] {
         j->result = FindShortestClear(j->board, left, HintBudget{}, &j->cancel);
@@ -165,7 +165,7 @@ bool GameController::SearchFingerMove(int& fromX, int& fromY, int& dx, int& dy) 
 
 void GameController::OnRest() {
     if (!modelLevel || arrayObjects.empty()) return;
-    const Model::Board board = BoardFromGrid();
+    const Model::Board board = CurrentBoard();
     // A search hint is followed move by move; any other move ends it.
     if (!searchHint_.empty()) {
         const int i = currentMove - searchHintStart_;
@@ -208,7 +208,7 @@ void GameController::ShowStuck(bool stranded) {
     if (Text* t = uiStuckBannerText.Get()) t->text = Tr(stranded ? "Stuck.Message" : "Hint.NoWinFromHere");
     if (!stranded) return;
     // A crack and a grey veil over each block that can never vanish: readable without colour.
-    const Model::Board board = BoardFromGrid();
+    const Model::Board board = CurrentBoard();
     const auto kinds = StrandedKinds(board);
     for (int x = 0; x < board.width; ++x)
         for (int y = 0; y < board.height; ++y) {

@@ -26,16 +26,6 @@ constexpr float kReverseSeconds = 0.2f;
 bool Shown(const Component* c) { return c != nullptr && c->gameObject().activeSelf(); }
 }  // namespace
 
-Model::Board GameController::BoardFromGrid() const {
-    Model::Board board = Model::MakeBoard(arrayObjects.width() - 2 * Model::kBorderColumns, arrayObjects.height());
-    for (int x = 0; x < arrayObjects.width() && x < board.width; ++x)
-        for (int y = 0; y < arrayObjects.height() && y < board.height; ++y) {
-            const Block* b = arrayObjects.at(x, y);
-            board.At(x, y) = static_cast<std::uint8_t>(b != nullptr ? b->type : Block::EBlockType::Empty);
-        }
-    return board;
-}
-
 void GameController::RestoreGrid(const Model::Board& board) {
     if (!modelLevel) return;
     Parcer::ModelJson model;
@@ -85,7 +75,7 @@ void GameController::TrackMoves() {
     if (currentMove == done + 1 && haveRest_) {
         // A move was counted since the board last rested: keep the board it started from, and
         // the two cells it changed (right after the exchange nothing has fallen yet).
-        const Model::Board now = BoardFromGrid();
+        const Model::Board now = CurrentBoard();
         MovedPair pair;
         for (int x = 0; x < now.width; ++x)
             for (int y = 0; y < now.height; ++y)
@@ -106,7 +96,7 @@ void GameController::TrackMoves() {
     PollHintSearch();
     const bool still = IsBoardStill() && levelStarted_;
     if (still && currentMove == static_cast<int>(undoHistory_.size())) {
-        restBoard_ = BoardFromGrid();
+        restBoard_ = CurrentBoard();
         haveRest_ = true;
     }
     if (still && !wasStill_) OnRest();
