@@ -219,7 +219,9 @@ void GameController::ShowStuck(bool stranded) {
             auto& mark = GameObject::Create("StrandedMark", gridObjects);
             mark.transform().localPosition = block->transform().localPosition;
             auto& sr = mark.AddComponent<SpriteRenderer>();
-            sr.sprite = {"Sprites/UI/StrandedVeil", {CellPitch(), CellPitch()}};
+            // As large as the block's own picture.
+            const Vec2 size = block->sr ? block->sr->sprite.size : Vec2{CellPitch(), CellPitch()};
+            sr.sprite = {"Sprites/UI/StrandedVeil", size};
             sr.sortingOrder = maxSorting - 1;
             strandedMarks_.emplace_back(&mark);
         }
