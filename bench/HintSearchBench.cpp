@@ -11,7 +11,17 @@
 #include <random>
 #include <sstream>
 
+#include <atomic>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/backend/headless/HeadlessMixer.h"
+#include "game/play/GameController.h"
 #include "game/play/HintSearch.h"
+#include "game/screens/GameScene.h"
+#include "harness/ScenarioRunner.h"
 #include "model/LevelReader.h"
 
 namespace Model = Quillmoor::Model;
@@ -101,5 +111,52 @@ void BM_HintFromOffPathBoards(benchmark::State& state) {
     state.counters["table_MiB"] = static_cast<double>(tableBytes) / (1 << 20);
 }
 BENCHMARK(BM_HintFromOffPathBoards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The game's frames while searches run beside them without pause, as a hint's search does: a
+// level played back and forth (a move, then its undo) on the headless host, each frame timed.
+void BM_FramesWhileSearching(benchmark::State& state) {
+    const std::vector<Sample> samples = Samples(1);
+    Engine::HeadlessHost host;
+    Engine::HeadlessMixer mixer{host.world(), host.resources()};
+    host.runtime().mixer = &mixer;
+    RegisterGameContent(host.world());
+    std::vector<double> frameMs;
+    Quillmoor::Scenario::Driver d;
+    d.world = &host.world();
+    d.log = &host.log();
+    d.mixer = &mixer;
+    d.stepFrame = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        host.StepFrame();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    };
+    std::ostringstream out, err;
+    Quillmoor::Scenario::Runner runner(d, out, err);
+    Quillmoor::Scenario::Script start;
+    start.startLevel = 9;
+    start.prefs = {{"isRateUs", 1}};
+    runner.Setup(start);
+    std::string error;
+    auto script = Quillmoor::Scenario::ParseScript(
+        R"({"steps": [{"still": true}, {"swipe": [0, 0, "left"]}, {"still": true}, {"undo": true}, {"still": true}]})",
+        ".", error);
+    std::atomic<bool> stop{false};
+    std::thread searcher([&] {
+        for (std::size_t i = 0; !stop; i = (i + 1) % samples.size())
+            FindShortestClear(samples[i].board, samples[i].movesLeft, HintBudget{}, &stop);
+    });
+    for (auto _ : state) {
+        frameMs.clear();
+        for (int round = 0; round < 40; ++round) runner.Run(*script);
+    }
+    stop = true;
+    searcher.join();
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["frames"] = static_cast<double>(frameMs.size());
+    state.counters["p99_frame_ms"] =
+        frameMs.empty() ? 0 : frameMs[std::min(frameMs.size() - 1, static_cast<std::size_t>(0.99 * frameMs.size()))];
+    state.counters["max_frame_ms"] = frameMs.empty() ? 0 : frameMs.back();
+}
+BENCHMARK(BM_FramesWhileSearching)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/board/Block.h"
 #include "game/board/BlockGrid.h"
 #include "game/board/Parcer.h"
+#include "game/play/HintSearch.h"
 #include "model/Board.h"
 
 namespace Engine {
@@ -207,7 +208,9 @@ public:
     void ClearUndo();
 
     // ---- the hint from the board as it stands, and the stuck warning (play/HintFromHere.cpp)
-    // The banner under the board: "Best from here: ..." after a search found a clear.
+    // What a hint's search may spend; a tunable, like the hint's other limits.
+    HintBudget hintBudget;
+    // The banner over the stars: "Best from here: ..." after a search found a clear.
     Engine::Ref<Engine::GameObject> uiHintBanner;
     Engine::Ref<Engine::Text> uiHintBannerText;
     // "These can never line up", or the search's "no win from here", with undo and restart.

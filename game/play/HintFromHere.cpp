@@ -83,15 +83,15 @@ void GameController::StartHintSearch() {
     job->startMove = currentMove;
     job->board = CurrentBoard();
     HintJob* j = job.get();
-    job->worker = std::thread([j, m, left = m + 2 - currentMove, history = undoHistory_] {
-        j->result = FindShortestClear(j->board, left, HintBudget{}, &j->cancel);
+    job->worker = std::thread([j, m, left = m + 2 - currentMove, history = undoHistory_, budget = hintBudget] {
+        j->result = FindShortestClear(j->board, left, budget, &j->cancel);
         j->hintDone = true;
         if (j->result.outcome == HintResult::Outcome::NoClear) {
             // The undo the banner offers: the last board from which the same search finds a clear.
             j->undoTo = 0;
             for (int k = static_cast<int>(history.size()) - 1; k > 0 && !j->cancel; --k) {
                 const HintResult r =
-                    FindShortestClear(history[static_cast<std::size_t>(k)], m + 2 - k, HintBudget{}, &j->cancel);
+                    FindShortestClear(history[static_cast<std::size_t>(k)], m + 2 - k, budget, &j->cancel);
                 if (r.outcome == HintResult::Outcome::Found) {
                     j->undoTo = k;
                     break;
@@ -110,7 +110,9 @@ void GameController::PollHintSearch() {
         job->hintApplied = true;
         const HintResult& r = job->result;
         if (r.outcome == HintResult::Outcome::OutOfBudget || currentMove != job->startMove) {
-            // No answer in time: the hint restarts the level and shows the reference, as it always did.
+            // No answer in time: the hint restarts the level and reveals two more moves of the
+            // reference, as it always did.
+            countByHint += 2;
             isHintRestart = true;
             RestartButton();
         } else if (r.outcome == HintResult::Outcome::Found) {

@@ -186,3 +186,29 @@ TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
     ASSERT_TRUE(Follow(f, 1));
     EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
 }
+
+// A search that cannot finish in its budget falls back to the hint's restart: the level starts
+// over without the player's restart count, and the finger shows the reference from its start.
+TEST(Hints, ASearchOutOfBudgetRestartsAsTheHintAlwaysDid) {
+    BoardFixture f;
+    f.StartScript(HintLevel());
+    GameController& gc = f.controller();
+    gc.hintBudget = HintBudget{1, 16};
+    const auto& s0 = SolutionMove(f, 0);
+    bool off = false;
+    for (const char* dir : {"left", "right", "down", "up"}) {
+        if (s0.direction == dir) continue;
+        ASSERT_TRUE(f.Swipe(s0.x, s0.y, dir));
+        ASSERT_TRUE(f.Still());
+        if (gc.currentMove == 1) {
+            off = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(off) << "no other move of the first block was accepted";
+    ASSERT_TRUE(GrantHint(f));
+    EXPECT_EQ(gc.currentMove, 0) << "restarted";
+    EXPECT_EQ(gc.countRestarting, 1);
+    EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 0) << "a hint's restart is not the player's";
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0));
+}
