@@ -90,7 +90,8 @@ struct SessionRecorder::State {
             if (GameObject* hit = world->PickAt(world->mousePosition()))
                 if (Block* b = hit->GetComponent<Block>()) pressCells[b] = {b->x, b->y};
         if (world->keyDown(Key::U) || world->keyDown(Key::Backspace) ||
-            (world->keyDown(Key::Z) && (world->keyHeld(Key::Control) || world->keyDown(Key::Control)))) {
+            (world->keyDown(Key::Z) &&
+             (world->keyHeld(Key::Control) || world->keyDown(Key::Control) || world->keyUp(Key::Control)))) {
             Step s;
             s.kind = Step::Kind::Undo;
             Place(s, 1);

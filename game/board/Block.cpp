@@ -51,7 +51,8 @@ std::pair<int, int> Block::DirectionOf(Vec2 d) {
 }
 
 void Block::OnPointerDown(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    pressTaken = InputAllowed();
+    if (!pressTaken) return;
     startPosMouse = data.position;
     endPosMouse = data.position;
     nextPosX = 0;
@@ -68,7 +69,9 @@ void Block::OnDrag(const PointerEventData& data) {
 }
 
 void Block::OnPointerUp(const PointerEventData&) {
-    if (!InputAllowed() || OnStartCalc.empty()) return;
+    const bool pressed = pressTaken;
+    pressTaken = false;
+    if (!pressed || !InputAllowed() || OnStartCalc.empty()) return;
     if (transform().localPosition.y == toPos.y)
         if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();
     OnStartCalc.Invoke(this, nextPosX, nextPosY);

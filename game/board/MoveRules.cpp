@@ -36,6 +36,8 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
         if (curBlock->x != step.x + countLR || curBlock->y != step.y || nextX != dx || nextY != dy) return;
     }
     Block* blockEnd = arrayObjects.at(tx, ty);
+    const int fromX = curBlock->x, fromY = curBlock->y;
+    const Model::Board before = CurrentBoard();  // for undo
     if (SwitchBlocks(curBlock, blockEnd)) {
         if (SoundsController::controller) SoundsController::controller->PlaySound(SoundsController::SoundType::Swipe);
         HideHint();
@@ -46,6 +48,7 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
                 isNeedHint = false;
         }
         ++currentMove;
+        NoteMove(before, fromX, fromY, tx, ty);
         UpdateMovesView();
     }
     StartSettleLoop();

@@ -202,7 +202,9 @@ public:
     bool undoPending() const { return undoPending_; }
     // The board after each move of the reference solution, from the settled start.
     const std::vector<Quillmoor::Model::Board>& ReferenceBoards();
-    // Notes counted moves and the boards they started from; run every frame.
+    // A counted move, with the board it started from and its two cells (grid columns).
+    void NoteMove(const Quillmoor::Model::Board& before, int ax, int ay, int bx, int by);
+    // Keeps the history in step, takes a search's answer and looks at every new rest; run every frame.
     void TrackMoves();
     // Forgets the history (a restart, a new level).
     void ClearUndo();
@@ -279,8 +281,6 @@ private:
     };
     std::vector<Quillmoor::Model::Board> undoHistory_;
     std::vector<MovedPair> undoMoved_;
-    Quillmoor::Model::Board restBoard_;
-    bool haveRest_ = false;
     bool undoPending_ = false;
     std::vector<Engine::Ref<Block>> undoAnimating_;
     std::vector<Quillmoor::Model::Board> referenceBoards_;

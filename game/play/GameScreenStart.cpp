@@ -130,9 +130,10 @@ void GameController::HideTutorialHint() {
 void GameController::Update() {
     if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
     TrackMoves();
-    // Ctrl may go down and up again within the frame that sees the Z.
+    // Ctrl may go down in the frame before the Z and up again in the Z's own frame.
     if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) ||
-        (world().keyDown(Key::Z) && (world().keyHeld(Key::Control) || world().keyDown(Key::Control))))
+        (world().keyDown(Key::Z) &&
+         (world().keyHeld(Key::Control) || world().keyDown(Key::Control) || world().keyUp(Key::Control))))
         UndoClick();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))

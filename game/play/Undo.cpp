@@ -1,5 +1,5 @@
-// Undo: the boards before each counted move, taken from the grid when it rests, and the way back
-// to them with a short reverse of the move. The reference boards tell whether the way back lands
+// Undo: the boards before each counted move, taken from the grid as the move is accepted, and
+// the way back to them with a short reverse of the move. The reference boards tell whether the way back lands
 // on the reference solution again, so that its hints work from there.
 #include <algorithm>
 #include <cmath>
@@ -64,41 +64,23 @@ void GameController::ClearUndo() {
     HideStuck();
     undoHistory_.clear();
     undoMoved_.clear();
-    haveRest_ = false;
     undoPending_ = false;
+}
+
+void GameController::NoteMove(const Model::Board& before, int ax, int ay, int bx, int by) {
+    // Out of step (a board built anew under the history): nothing before this can be undone.
+    if (static_cast<int>(undoHistory_.size()) != currentMove - 1) ClearUndo();
+    undoHistory_.push_back(before);
+    undoMoved_.push_back({ax, ay, bx, by});
+    HideStuck();
+    wasStill_ = false;
 }
 
 void GameController::TrackMoves() {
     if (arrayObjects.empty()) return;
-    const auto done = static_cast<int>(undoHistory_.size());
-    if (currentMove == 0 && done > 0) ClearUndo();
-    if (currentMove == done + 1 && haveRest_) {
-        // A move was counted since the board last rested: keep the board it started from, and
-        // the two cells it changed (right after the exchange nothing has fallen yet).
-        const Model::Board now = CurrentBoard();
-        MovedPair pair;
-        for (int x = 0; x < now.width; ++x)
-            for (int y = 0; y < now.height; ++y)
-                if (now.At(x, y) != restBoard_.At(x, y)) {
-                    if (pair.ax < 0)
-                        pair.ax = x, pair.ay = y;
-                    else if (pair.bx < 0)
-                        pair.bx = x, pair.by = y;
-                }
-        undoHistory_.push_back(restBoard_);
-        undoMoved_.push_back(pair);
-        HideStuck();
-        wasStill_ = false;
-    } else if (currentMove != done && currentMove != done + 1) {
-        // Out of step (a board built anew): nothing before this can be undone.
-        ClearUndo();
-    }
+    if (currentMove != static_cast<int>(undoHistory_.size())) ClearUndo();
     PollHintSearch();
     const bool still = IsBoardStill() && levelStarted_;
-    if (still && currentMove == static_cast<int>(undoHistory_.size())) {
-        restBoard_ = CurrentBoard();
-        haveRest_ = true;
-    }
     if (still && !wasStill_) OnRest();
     wasStill_ = still;
     if (undoPending_ && still) {
@@ -140,8 +122,6 @@ void GameController::PerformUndo() {
     if (UILose* l = uiLose.Get()) l->gameObject().SetActive(false);
     RestoreGrid(before);
     currentMove = static_cast<int>(undoHistory_.size());
-    restBoard_ = before;
-    haveRest_ = true;
 
     // The moved blocks slide back from where the move took them.
     if (moved.bx >= 0 && isValidate(moved.ax, moved.ay) && isValidate(moved.bx, moved.by)) {

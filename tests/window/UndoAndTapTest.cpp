@@ -49,13 +49,18 @@ TEST(WindowUndoAndTap, EachUndoKeyAndTheButtonTakeTheMoveBackAndTwoTapsMakeIt) {
     }
 
     // Tap the block, tap its right neighbour: the same move. A tap on the picked block lets go.
+    // Each tap waits for the one before, as a player's taps are apart in time.
+    auto picked = [](const nlohmann::json& j) { return j["picked"] == nlohmann::json::array({2, 0}); };
     s.Click(x, y);
+    nlohmann::json state = s.WaitFor(picked);
+    EXPECT_TRUE(picked(state)) << state.dump();
     s.Click(x, y);
-    nlohmann::json state = s.WaitFor([](const nlohmann::json& j) { return j["picked"].empty(); });
+    state = s.WaitFor([](const nlohmann::json& j) { return j["picked"].empty(); });
+    EXPECT_TRUE(state["picked"].empty()) << state.dump();
     EXPECT_EQ(state["currentMove"], 0);
     s.Click(x, y);
-    state = s.WaitFor([](const nlohmann::json& j) { return j["picked"] == nlohmann::json::array({2, 0}); });
-    EXPECT_EQ(state["picked"], nlohmann::json::array({2, 0})) << state.dump();
+    state = s.WaitFor(picked);
+    EXPECT_TRUE(picked(state)) << state.dump();
     s.Click(nx, ny);
     state = s.WaitFor(moved);
     EXPECT_EQ(state["currentMove"], 1) << state.dump();
