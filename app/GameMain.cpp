@@ -27,9 +27,9 @@
 #include "game/board/Parcer.h"
 #include "game/localisation/SystemLanguage.h"
 #include "game/play/GameController.h"
-#include "game/play/KeyboardCursor.h"
 #include "game/progress/PlayerSettings.h"
 #include "game/screens/GameScene.h"
+#include "game/services/MyLocalNotification.h"
 #include "game/screens/SceneController.h"
 #include "harness/ScenarioRunner.h"
 #include "harness/ScenarioScript.h"
@@ -73,8 +73,10 @@ std::filesystem::path PictureCacheDir(const std::string& dataDirFlag, const std:
 }
 
 // The game screen of a level, through the scene flow so that the pack's music comes with it.
+// Without the splash, the reminders of this start are scheduled here.
 void StartLevel(World& world, int level) {
     EnsureProcessObjects(world);
+    MyLocalNotification::CreateWithGameReminders();
     GameController::numberLevel = level;
     SceneController::Instance().LoadGameScene();
 }
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
     Application app;
     app.persistentDataPath = dataDir;
     app.testPanelEnabled = flags.testPanel;
+#ifndef __ANDROID__
+    app.hasAppStore = false;  // no phone store to rate the game in on a desktop
+#endif
     runtime.app = &app;
     World world;
     runtime.world = &world;
@@ -160,13 +165,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     log.Write(LogLevel::Info, "window: renderer " + host.rendererName());
-    app.fullScreen = options.fullscreen;
-    app.setFullScreen = [&host](bool on) { host.SetFullscreen(on); };
+    app.fullScreen = host.IsFullscreen();
     app.captureScreenshot = [&host](const std::filesystem::path& file) {
         std::string why;
         if (host.Capture(file, why)) return true;
         Log::Error(why);
         return false;
+    };
+    app.toggleFullscreen = [&host, &app] {
+        host.ToggleFullscreen();
+        app.fullScreen = host.IsFullscreen();
+        return app.fullScreen;
     };
     app.setClipboardText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
 
@@ -179,10 +188,6 @@ int main(int argc, char** argv) {
     runtime.mixer = &mixer;
 
     RegisterGameContent(world);
-    // Keyboard play on every game screen, whether or not the scene brings its own cursor.
-    world.OnSceneLoaded([](Scene&) {
-        if (GameController* gc = GameController::instance.Get()) AddKeyboardCursor(*gc);
-    });
 
     int status = 0;
     if (script) {
@@ -233,6 +238,16 @@ int main(int argc, char** argv) {
                     (static_cast<float>(box.height) - y + static_cast<float>(box.y)) / box.pixelsPerPoint};
             };
             stateFile = std::make_unique<Quillmoor::Scenario::StateFile>(driver, *flags.stateFile, toWindow);
+            stateFile->hostState = [&host] {
+                int ww = 0, wh = 0, dw = 0, dh = 0;
+                SDL_GetWindowSize(host.window(), &ww, &wh);
+                SDL_GetRendererOutputSize(host.sdlRenderer(), &dw, &dh);
+                const Letterbox& box = host.letterbox();
+                return nlohmann::ordered_json{{"size", {ww, wh}},
+                                              {"drawable", {dw, dh}},
+                                              {"box", {box.x, box.y, box.width, box.height}},
+                                              {"fullscreen", host.IsFullscreen()}};
+            };
         }
         if (flags.level)
             StartLevel(world, *flags.level);
@@ -254,10 +269,12 @@ int main(int argc, char** argv) {
             if (status == 0) status = 1;
         }
     }
+    world.ApplicationQuit();
     // Quitting must not wait for the audio thread; the process exit takes the device.
     mixer.ReleaseForExit();
     runtime.mixer = nullptr;
     // The window goes before the world: nothing may capture it from here on.
     app.captureScreenshot = nullptr;
+    app.toggleFullscreen = nullptr;
     return status;
 }

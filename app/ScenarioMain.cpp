@@ -1,20 +1,30 @@
-// quillmoor-scenario SCRIPT.json: runs a scenario script on the headless host at 40 frames a
-// second and prints its dumps.
+// quillmoor-scenario [--data-dir DIR] SCRIPT.json: runs a scenario script on the headless host at
+// 40 frames a second and prints its dumps. Without --data-dir the progress lives in memory; with
+// it, in that folder's store file, as the game keeps it.
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/HeadlessMixer.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "game/screens/GameScene.h"
 #include "harness/ScenarioRunner.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::cerr << "usage: quillmoor-scenario SCRIPT.json\n";
-        return argc == 2 ? 0 : 2;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<std::filesystem::path> dataDir;
+    if (args.size() == 3 && args[0] == "--data-dir" && !args[1].empty()) {
+        dataDir = args[1];
+        args.erase(args.begin(), args.begin() + 2);
     }
-    const std::filesystem::path path = argv[1];
+    if (args.size() != 1 || args[0] == "--help") {
+        std::cerr << "usage: quillmoor-scenario [--data-dir DIR] SCRIPT.json\n";
+        return args.size() == 1 ? 0 : 2;
+    }
+    const std::filesystem::path path = args[0];
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "script: cannot read " << path.string() << "\n";
@@ -32,6 +42,9 @@ int main(int argc, char** argv) {
     Engine::HeadlessHost::Options options;
     options.seed = script->seed;
     Engine::HeadlessHost host(options);
+    if (dataDir) {
+        host.SetPrefs(std::make_unique<Engine::SqlitePreferenceStore>(Engine::SqlitePreferenceStore::FileIn(*dataDir)));
+    }
     Engine::HeadlessMixer mixer(host.world(), host.resources());
     host.runtime().mixer = &mixer;
     RegisterGameContent(host.world());

@@ -23,6 +23,7 @@
 #include "game/play/TapMoves.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
+#include "game/screens/ProgressNotice.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/UIPlayerSettings.h"
@@ -302,6 +303,7 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
                 prefs[key] = std::get<std::string>(value);
         }
     j["prefs"] = prefs;
+    j["notice"] = Quillmoor::View::ProgressNotice::Shown();
     j["quit"] = Runtime::Current().app != nullptr && Runtime::Current().app->quitRequested;
     return j;
 }
@@ -335,7 +337,9 @@ int Runner::Run(const Script& script) {
                 d_.stepFrame();
                 break;
             case Step::Kind::Dump:
-                out_ << Dump(step.name).dump() << "\n" << std::flush;
+                // Stored texts and log lines may hold any bytes; a dump stays valid JSON.
+                out_ << Dump(step.name).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n"
+                     << std::flush;
                 break;
         }
         if (!ok) return 1;

@@ -1,8 +1,11 @@
 #include "harness/ScenarioScript.h"
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Resources.h"
 
@@ -12,18 +15,56 @@ namespace {
 
 using json = nlohmann::json;
 
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
+// The largest shipped level is about 1.3 KB; a script's level far beyond this is no level.
+constexpr std::uintmax_t kMaxLevelBytes = 1 << 20;
+
+// A level file named by a script. Only regular files are read: a device would never end and a
+// FIFO would wait for ever. Empty `why` on success.
+bool ReadLevelFile(const std::filesystem::path& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) {
+        why = "cannot read " + path.string() + " (no such file)";
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        why = path.string() + " is not a regular file; a level is read only from a file of at most 1 MiB";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxLevelBytes) {
+        why = path.string() + " is larger than 1 MiB, too large for a level";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    if (!in) {
+        why = "cannot read " + path.string();
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
     return true;
 }
+
+// A JSON integer that fits an int; larger ones would be cut short and played as another number.
+bool IsInt(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    return v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+}
+
+const char* const kActions[] = {"swipe", "still", "wait", "click", "back", "dump"};
 
 bool ParseStep(const json& s, Step& step, std::string& why) {
     if (!s.is_object() || s.empty()) {
         why = "a step must be an object with one action";
+        return false;
+    }
+    std::string actions;
+    for (const char* action : kActions)
+        if (s.contains(action)) actions += actions.empty() ? action : std::string(" and ") + action;
+    if (actions.find(" and ") != std::string::npos) {
+        why = "a step carries one action, this one has " + actions;
         return false;
     }
     if (auto it = s.find("swipe"); it != s.end()) {
@@ -31,6 +72,10 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
         if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() ||
             !a[2].is_string()) {
             why = "swipe needs [x, y, \"left\"|\"right\"|\"up\"|\"down\"|\"none\"]";
+            return false;
+        }
+        if (!IsInt(a[0]) || !IsInt(a[1])) {
+            why = "swipe cell " + a[0].dump() + ", " + a[1].dump() + " lies outside the range of int";
             return false;
         }
         step.kind = Step::Kind::Swipe;
@@ -116,7 +161,9 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
 
 }  // namespace
 
-std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error) {
+namespace {
+
+std::optional<Script> Parse(const std::string& text, const std::filesystem::path& baseDir, std::string& error) {
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "script: not a JSON object";
@@ -165,10 +212,12 @@ std::optional<Script> ParseScript(const std::string& text, const std::filesystem
                 error = "levels." + key + ": must be a file path";
                 return std::nullopt;
             }
-            std::string content;
+            std::string content, why;
+            // A script is its author's own file and reads with their rights: absolute paths and
+            // ".." are theirs to use, relative ones start at the script's folder.
             const std::filesystem::path path = baseDir / value.get<std::string>();
-            if (!ReadFile(path, content)) {
-                error = "levels." + key + ": cannot read " + path.string();
+            if (!ReadLevelFile(path, content, why)) {
+                error = "levels." + key + ": " + why;
                 return std::nullopt;
             }
             script.levels[number] = std::move(content);
@@ -182,6 +231,10 @@ std::optional<Script> ParseScript(const std::string& text, const std::filesystem
         if (auto l = it->find("level"); l != it->end()) {
             if (!l->is_number_integer()) {
                 error = "start.level: must be an integer";
+                return std::nullopt;
+            }
+            if (!IsInt(*l)) {
+                error = "start.level: " + l->dump() + " lies outside the range of int";
                 return std::nullopt;
             }
             script.startLevel = l->get<int>();
@@ -218,6 +271,15 @@ std::optional<Script> ParseScript(const std::string& text, const std::filesystem
             script.steps.push_back(step);
         }
     }
+    return script;
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error) {
+    auto script = Parse(text, baseDir, error);
+    // Keys and paths come from the script's bytes; the message must stay printable text.
+    if (!script) error = Engine::QuoteBytes(error);
     return script;
 }
 

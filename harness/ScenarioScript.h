@@ -39,7 +39,9 @@ struct Script {
 };
 
 // Reads a script; on a fault returns none and sets `error` to "<where>: <what>" (a step's fault
-// names the step's index: "step 3: ...").
+// names the step's index: "step 3: ..."), any byte that is not UTF-8 written as \xNN. Level paths
+// are relative to `baseDir` unless absolute, and may use ".."; only regular files of at most
+// 1 MiB are read. Integers must fit an int, and a step carries exactly one action.
 std::optional<Script> ParseScript(const std::string& text, const std::filesystem::path& baseDir, std::string& error);
 
 // The text form of a script (for recordings).

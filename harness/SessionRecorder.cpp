@@ -161,7 +161,7 @@ bool SessionRecorder::Finish() {
     end.name = "end";
     st.script.steps.push_back(end);
     std::ofstream out(st.path, std::ios::binary | std::ios::trunc);
-    out << ToJson(st.script).dump(2) << "\n";
+    out << ToJson(st.script).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     out.close();
     if (!out) {
         Log::Error("record: cannot write " + st.path.string());

@@ -8,6 +8,10 @@
 
 #include "harness/ScenarioRunner.h"
 
+namespace Engine {
+class Text;
+}
+
 namespace Quillmoor::Scenario {
 
 class StateFile {
@@ -25,8 +29,12 @@ public:
     // Called once a frame: writes the state when it was asked for since the last call.
     void Poll();
 
+    // What the window's host adds under "window" "host" (its size, full screen...); optional.
+    std::function<nlohmann::ordered_json()> hostState;
+
 private:
     nlohmann::ordered_json Where() const;
+    nlohmann::ordered_json DrawnLines(const Engine::Text& t) const;
 
     Driver driver_;
     std::filesystem::path file_;

@@ -56,6 +56,8 @@ protected:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Once, when the application is about to quit (World::ApplicationQuit).
+    virtual void OnApplicationQuit() {}
 
     // Makes a method callable by name: by timed calls and by animation events.
     void DefineMethod(std::string name, std::function<void()> method);

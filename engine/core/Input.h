@@ -2,6 +2,8 @@
 // per-frame queries (pressed or released this frame, back key down this frame).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace Engine {
@@ -52,6 +54,33 @@ enum class Key {
 struct KeyEvent {
     Key key = Key::Unknown;
     bool down = true;
+};
+
+// A game pad's buttons, named by their place (A at the bottom of the four, as on most pads).
+// The d-pad, A and B also arrive as the keys they stand for (see PadKey), so menus, the map and
+// the board work with a pad as they do with the keyboard; the others are asked for by name.
+enum class PadButton { A, B, X, Y, Start, Back, Up, Down, Left, Right, Count };
+
+struct PadEvent {
+    PadButton button = PadButton::A;
+    bool down = true;
+};
+
+// The key a pad button also presses: the d-pad the arrows, A Enter, B the back key; else Unknown.
+Key PadKey(PadButton button);
+
+// A pad's stick as four d-pad directions: a push past `press` holds a direction, easing back
+// under `release` lets it go, so a stick resting near the edge of the dead zone does not flicker.
+class StickDirections {
+public:
+    static constexpr float press = 0.5f;
+    static constexpr float release = 0.3f;
+    // The stick's new position (x to the right, y downwards, each -1 to 1): the direction
+    // buttons that went down or up, in that order.
+    std::vector<PadEvent> Move(float x, float y);
+
+private:
+    bool held_[4] = {false, false, false, false};  // up, down, left, right
 };
 
 struct PointerEventData {
@@ -122,6 +151,8 @@ public:
     static bool GetMouseButton(int button);
     static Vec2 mousePosition();
     static bool GetKeyDown(Key key);
+    // A game pad's button went down during this frame (any pad).
+    static bool GetPadButtonDown(PadButton button);
     static bool GetKey(Key key);
     static bool GetKeyUp(Key key);
     // The back key: Escape on desktop, the system back button on Android.

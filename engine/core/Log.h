@@ -13,6 +13,10 @@ enum class LogLevel { Info, Warning, Error };
 
 std::string_view LogLevelName(LogLevel level);
 
+// The text with every byte that is not part of valid UTF-8 written as \xNN, so that a message
+// quoting a file's bytes can go anywhere text goes (dumps, JSON, a terminal). Valid text is kept.
+std::string QuoteBytes(std::string_view text);
+
 struct LogLine {
     LogLevel level;
     std::string text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -48,5 +49,20 @@ struct Rect {
 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// Sums and differences that stop at the type's ends: stored counters and times come from a file
+// anyone can edit, and must not wrap into nonsense.
+template <typename T>
+constexpr T SaturatingAdd(T a, T b) {
+    T out{};
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+template <typename T>
+constexpr T SaturatingSub(T a, T b) {
+    T out{};
+    if (!__builtin_sub_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
 
 }  // namespace Engine

@@ -327,9 +327,25 @@ H* HandlerFor(GameObject* start) {
 }
 }  // namespace
 
+void World::QueuePad(PadEvent event) {
+    const int b = static_cast<int>(event.button);
+    if (b < 0 || b >= static_cast<int>(PadButton::Count)) return;
+    padQueue_.push_back(event);
+    if (const Key k = PadKey(event.button); k != Key::Unknown) keyQueue_.push_back({k, event.down});
+}
+
 void World::ProcessInput() {
+    padDown_.fill(false);
+    while (!padQueue_.empty()) {
+        const PadEvent e = padQueue_.front();
+        padQueue_.pop_front();
+        const int b = static_cast<int>(e.button);
+        if (e.down && !padHeld_[b]) padDown_[b] = true;
+        padHeld_[b] = e.down;
+    }
     mouseDownThisFrame_ = false;
     mouseUpThisFrame_ = false;
+    pointerUpThisFrame_ = false;
     keysDown_.fill(false);
     keysUp_.fill(false);
     while (!keyQueue_.empty()) {
@@ -386,6 +402,7 @@ void World::ProcessInput() {
             }
             case PointerPhase::Up:
             case PointerPhase::Cancel: {
+                pointerUpThisFrame_ = true;
                 if (e.pointerId == 0) {
                     mouseUpThisFrame_ = true;
                     mouseHeld_ = false;
@@ -432,6 +449,12 @@ void World::UpdateComponents() {
         Component* c = components_[i];
         if (c->started_ && live(c)) c->Update();
     }
+}
+
+void World::ApplicationQuit() {
+    // A copy: a component may make or destroy objects while it hears the news.
+    for (Component* c : std::vector<Component*>(components_))
+        if (!c->IsDestroying()) c->OnApplicationQuit();
 }
 
 void World::Step(Micros dt) {

@@ -102,6 +102,8 @@ public:
 
     // ---- the frame
     void Step(Micros dt);
+    // The application is quitting: every live component hears it once, before the world goes.
+    void ApplicationQuit();
     long long frameCount() const { return frame_; }
     Micros nowMicros() const { return now_; }
     Micros deltaMicros() const { return delta_; }
@@ -116,16 +118,22 @@ public:
     // ---- input
     void QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
     void QueueKey(KeyEvent event) { keyQueue_.push_back(event); }
+    // A pad button; the d-pad, A and B are queued as their keys too (PadKey).
+    void QueuePad(PadEvent event);
     void QueueScroll(Vec2 position, Vec2 delta) { scrollQueue_.push_back({position, delta}); }
     // Where a pointer would land now: the topmost raycast target's object, or none.
     GameObject* PickAt(Vec2 screenPosition) const;
     bool mouseButtonDown() const { return mouseDownThisFrame_; }
     bool mouseButtonUp() const { return mouseUpThisFrame_; }
+    // Any pointer, the mouse or a finger, was released during this frame.
+    bool pointerReleased() const { return pointerUpThisFrame_; }
     bool mouseButtonHeld() const { return mouseHeld_; }
     Vec2 mousePosition() const { return mousePosition_; }
     bool keyDown(Key key) const { return keysDown_[static_cast<int>(key)]; }
     bool keyHeld(Key key) const { return keysHeld_[static_cast<int>(key)]; }
     bool keyUp(Key key) const { return keysUp_[static_cast<int>(key)]; }
+    bool padButtonDown(PadButton b) const { return padDown_[static_cast<int>(b)]; }
+    bool padButtonHeld(PadButton b) const { return padHeld_[static_cast<int>(b)]; }
     // Movement beyond this many pixels turns a press into a drag, which no longer clicks.
     float clickSlop = 12;
 
@@ -204,10 +212,14 @@ private:
 
     std::deque<PointerEvent> pointerQueue_;
     std::deque<KeyEvent> keyQueue_;
+    std::deque<PadEvent> padQueue_;
+    std::array<bool, static_cast<int>(PadButton::Count)> padDown_{};
+    std::array<bool, static_cast<int>(PadButton::Count)> padHeld_{};
     std::deque<std::pair<Vec2, Vec2>> scrollQueue_;
     std::map<int, Press> presses_;
     bool mouseDownThisFrame_ = false;
     bool mouseUpThisFrame_ = false;
+    bool pointerUpThisFrame_ = false;
     bool mouseHeld_ = false;
     Vec2 mousePosition_;
     std::array<bool, static_cast<int>(Key::Count)> keysDown_{};

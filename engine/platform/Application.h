@@ -24,6 +24,8 @@ public:
     bool neverSleep = false;
     bool multiTouchEnabled = true;
     bool isMobilePlatform = false;
+    // The platform has an app store that a rating prompt can send the player to.
+    bool hasAppStore = true;
     // The map shows its level test panel (the desktop game's --test-panel flag).
     bool testPanelEnabled = false;
 
@@ -38,10 +40,12 @@ public:
     // Writes the frame last drawn as a PNG file at this path, complete and closed on return;
     // false when it could not. Empty when the backend has no screen to capture.
     std::function<bool(const std::filesystem::path&)> captureScreenshot;
-    // The window fills the screen. A backend that can change it sets `setFullScreen`, which
-    // switches and keeps `fullScreen` true to what the window does; without it only the flag moves.
+    // Full screen on or off, as F11 does; returns whether the game is full screen now. Empty
+    // where the platform has no windows to change.
+    std::function<bool()> toggleFullscreen;
+    // The game fills the screen: what the settings show and store. Where toggleFullscreen is empty
+    // only this flag moves.
     bool fullScreen = false;
-    std::function<void(bool)> setFullScreen;
     // Puts text on the system clipboard; false when it could not. Empty without a clipboard.
     std::function<bool(const std::string&)> setClipboardText;
 };

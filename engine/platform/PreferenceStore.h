@@ -27,6 +27,10 @@ public:
     virtual bool DeleteKey(std::string_view key) = 0;
     virtual bool DeleteAll() = 0;
 
+    // False while writes cannot reach lasting storage (a held, read-only or full store file): the
+    // game tells the player that progress is not being saved.
+    virtual bool SavesProgress() const { return true; }
+
     // Every stored key with its value, sorted by key (for dumps and tests).
     virtual std::vector<std::pair<std::string, PreferenceValue>> All() = 0;
 };

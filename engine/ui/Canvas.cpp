@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/DrawLayer.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Engine {
@@ -85,11 +87,27 @@ Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
 void Canvas::RebuildOrder() const {
     order_.clear();
     long long next = 0;
+    // The order the draw list draws in: later layers after the rest (see DrawLayer).
+    std::vector<std::pair<int, const Transform*>> later;
+    int pass = 0;
     std::function<void(const Transform&)> walk = [&](const Transform& t) {
+        if (const auto* l = t.gameObject().GetComponent<DrawLayer>(); l != nullptr && l->enabled() && l->layer > pass) {
+            later.emplace_back(l->layer, &t);
+            return;
+        }
         order_[&t] = next++;
         for (const Transform* c : t.children()) walk(*c);
     };
     walk(transform());
+    while (!later.empty()) {
+        std::stable_sort(later.begin(), later.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pass = later.front().first;
+        std::vector<const Transform*> now;
+        std::size_t k = 0;
+        while (k < later.size() && later[k].first == pass) now.push_back(later[k++].second);
+        later.erase(later.begin(), later.begin() + static_cast<long>(k));
+        for (const Transform* t : now) walk(*t);
+    }
 }
 
 long long Canvas::DrawIndex(const Transform& t) const {

@@ -164,6 +164,15 @@ void EventSystem::FocusTowards(float dx, float dy) {
     if (best != nullptr) SetFocus(best);
 }
 
+namespace {
+// Whether this frame's arrow key came from a pad's d-pad or stick.
+bool FromPad(const World& w, Key k) {
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+        if (w.padButtonDown(static_cast<PadButton>(b)) && PadKey(static_cast<PadButton>(b)) == k) return true;
+    return false;
+}
+}  // namespace
+
 void EventSystem::Update() {
     World& w = world();
     Selectable* current = focused();
@@ -190,6 +199,9 @@ void EventSystem::Update() {
         if (current != nullptr && current->OnFocusedKey(k)) continue;
         const bool arrow = k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down;
         if (k == Key::Tab) {
+            FocusNext();
+        } else if (arrow && arrowNavigation && current == nullptr && FromPad(w, k)) {
+            // A pad has no Tab: its d-pad takes the first widget when none has focus.
             FocusNext();
         } else if (arrow && arrowNavigation && current != nullptr && !current->CapturesArrows()) {
             FocusTowards(k == Key::Left    ? -1.f

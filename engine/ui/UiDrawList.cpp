@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawLayer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -19,6 +20,31 @@ Rect Intersection(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// The keyboard focus mark: a light ring with a dark ring round it, just outside the widget.
+// One of the two stands out against any background, light or dark.
+void AddFocusRing(std::vector<UiDrawItem>& out, const UiDrawItem& of, const Rect& r) {
+    const float t = std::clamp(std::min(r.width, r.height) * 0.05f, 2.f, 8.f);
+    auto frame = [&](float inset, Color color) {
+        const float x0 = r.x - inset - t, y0 = r.y - inset - t;
+        const float w = r.width + 2 * (inset + t), h = r.height + 2 * (inset + t);
+        const Rect bars[4] = {
+            {x0, y0, w, t}, {x0, y0 + h - t, w, t}, {x0, y0 + t, t, h - 2 * t}, {x0 + w - t, y0 + t, t, h - 2 * t}};
+        for (const Rect& b : bars) {
+            UiDrawItem item;
+            item.objectName = of.objectName + "#focus";
+            item.inFrontOfWorld = of.inFrontOfWorld;
+            item.sortingOrder = of.sortingOrder;
+            item.rect = b;
+            item.clipped = of.clipped;
+            item.clip = of.clip;
+            item.color = color;
+            out.push_back(item);
+        }
+    };
+    frame(t * 0.5f, Color::White());
+    frame(t * 1.5f, Color{0.06f, 0.05f, 0.1f, 1});
 }
 }  // namespace
 
@@ -33,15 +59,30 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
         return a->sortingOrder < b->sortingOrder;
     });
     std::vector<UiDrawItem> out;
+    UiDrawItem ring;
+    Rect ringRect;
+    const GameObject* ringOf = nullptr;
     const Graphic* focusedGraphic = nullptr;
     if (!canvases.empty())
         if (Selectable* f = canvases.front()->eventSystem().focused()) focusedGraphic = f->targetGraphic.Get();
     for (Canvas* c : canvases) {
         c->Refresh();
         // Clipping is carried down the walk, so that the many graphics scrolled out of a view
-        // cost one rectangle each.
+        // cost one rectangle each. Subtrees of a later layer wait, with the clip they had.
+        struct Later {
+            int layer;
+            GameObject* g;
+            bool clipped;
+            Rect clip;
+        };
+        std::vector<Later> later;
+        int pass = 0;
         std::function<void(GameObject&, bool, Rect)> walk = [&](GameObject& g, bool clipped, Rect clip) {
             if (!g.activeSelf()) return;
+            if (const auto* l = g.GetComponent<DrawLayer>(); l != nullptr && l->enabled() && l->layer > pass) {
+                later.push_back({l->layer, &g, clipped, clip});
+                return;
+            }
             for (auto& comp : g.components()) {
                 auto* clipper = dynamic_cast<const UiClipper*>(comp.get());
                 Rect r;
@@ -61,12 +102,40 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
                 }
                 const std::size_t first = out.size();
                 graphic->AddDrawItems(out);
-                if (graphic == focusedGraphic)
-                    for (std::size_t i = first; i < out.size(); ++i) out[i].focused = true;
+                if (graphic == focusedGraphic && out.size() > first) {
+                    float x0 = out[first].rect.x, y0 = out[first].rect.y;
+                    float x1 = x0 + out[first].rect.width, y1 = y0 + out[first].rect.height;
+                    for (std::size_t i = first; i < out.size(); ++i) {
+                        out[i].focused = true;
+                        x0 = std::min(x0, out[i].rect.x);
+                        y0 = std::min(y0, out[i].rect.y);
+                        x1 = std::max(x1, out[i].rect.x + out[i].rect.width);
+                        y1 = std::max(y1, out[i].rect.y + out[i].rect.height);
+                    }
+                    ring = out[first];
+                    ringRect = {x0, y0, x1 - x0, y1 - y0};
+                    ringOf = &g;
+                }
             }
             for (Transform* child : g.transform().children()) walk(child->gameObject(), clipped, clip);
+            // After the widget's own children, so its label or icon never covers the mark.
+            if (ringOf == &g) {
+                AddFocusRing(out, ring, ringRect);
+                ringOf = nullptr;
+            }
         };
         walk(c->gameObject(), false, {});
+        while (!later.empty()) {
+            pass = std::min_element(later.begin(), later.end(), [](const Later& a, const Later& b) {
+                       return a.layer < b.layer;
+                   })->layer;
+            std::vector<Later> now;
+            std::vector<Later> rest;
+            for (const Later& l : later) (l.layer == pass ? now : rest).push_back(l);
+            later = std::move(rest);
+            for (const Later& l : now) walk(*l.g, l.clipped, l.clip);
+        }
+        pass = 0;
     }
     return out;
 }

@@ -25,7 +25,7 @@ constexpr float RampWait = 0.02f;
 constexpr float DuckVolume = 0.5f;
 
 constexpr std::array<const char*, SoundsController::CountSoundTypes> EffectNames = {"Click", "Swipe", "Destroy", "Win",
-                                                                                    "Lose"};
+                                                                                    "Lose", "Refuse"};
 
 }  // namespace
 

@@ -18,8 +18,9 @@ class Transform;
 class SoundsController : public Engine::Component {
 public:
     // Index of an effect in `sounds`.
-    enum class SoundType { Click = 0, Swipe = 1, Destroy = 2, Win = 3, Lose = 4 };
-    static constexpr int CountSoundTypes = 5;
+    // Refuse: a soft knock for a move or a press the game does not take.
+    enum class SoundType { Click = 0, Swipe = 1, Destroy = 2, Win = 3, Lose = 4, Refuse = 5 };
+    static constexpr int CountSoundTypes = 6;
     static constexpr int CountPacks = 8;
 
     // The one live instance; reads as none until the first is created (and once it is gone).
@@ -53,7 +54,7 @@ public:
     // The clip name ("Sounds/Main", "Sounds/Pack3") of the loudest unmuted music source with a
     // volume above 0, the active one on a tie; empty while nothing is heard.
     std::string AudibleTrack() const;
-    // "Click", "Swipe", "Destroy", "Win", "Lose".
+    // "Click", "Swipe", "Destroy", "Win", "Lose", "Refuse".
     static const char* SoundName(SoundType type);
 
     // Builds the service object with the game's clips: effects "Sounds/Click" .. "Sounds/Lose",

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/play/GameController.h"
 #include "game/progress/PlayerSettings.h"
@@ -25,6 +26,7 @@ Block::Block() {
     DefineMethod("IdleAnimation", [this] { IdleAnimation(); });
     DefineMethod("ActionAnimation", [this] { ActionAnimation(); });
     DefineMethod("AfterDeleteAnimation", [this] { AfterDeleteAnimation(); });
+    DefineMethod("EndVanish", [this] { AfterDeleteAnimation(); });
     DefineMethod("CallbackRebel", [this] { CallbackRebel(); });
     DefineMethod("CallbackAction", [this] { CallbackAction(); });
 }
@@ -50,8 +52,17 @@ std::pair<int, int> Block::DirectionOf(Vec2 d) {
     return {0, d.y > 0 ? 1 : -1};
 }
 
+float Block::CellOnScreen() const {
+    const GameController* gc = GameController::instance.Get();
+    const Camera* cam = Camera::main();
+    if (gc == nullptr || cam == nullptr) return 0;
+    const float scale = gc->gridObjects ? gc->gridObjects->lossyScale().x : 1.f;
+    return gc->CellPitch() * scale * cam->PixelsPerUnit();
+}
+
 void Block::OnPointerDown(const PointerEventData& data) {
-    pressTaken = InputAllowed();
+    // A block the tutorial holds still follows the gesture, to answer it with a refusal.
+    pressTaken = GameController::isInputAll;
     if (!pressTaken) return;
     startPosMouse = data.position;
     endPosMouse = data.position;
@@ -60,7 +71,7 @@ void Block::OnPointerDown(const PointerEventData& data) {
 }
 
 void Block::OnDrag(const PointerEventData& data) {
-    if (!InputAllowed()) return;
+    if (!GameController::isInputAll) return;
     curMousePos = data.position;
     endPosMouse = data.position - startPosMouse;
     auto [dx, dy] = DirectionOf(endPosMouse);
@@ -71,7 +82,17 @@ void Block::OnDrag(const PointerEventData& data) {
 void Block::OnPointerUp(const PointerEventData&) {
     const bool pressed = pressTaken;
     pressTaken = false;
-    if (!pressed || !InputAllowed() || OnStartCalc.empty()) return;
+    if (!pressed) return;
+    if (GameController::isInputAll && !isInput && (nextPosX != 0 || nextPosY != 0)) {
+        if (GameController* gc = GameController::instance.Get()) gc->RefuseMove(this);
+        return;
+    }
+    if (!InputAllowed() || OnStartCalc.empty()) return;
+    // A click that jitters is no swipe: under a quarter of a cell on release, the block stays.
+    if (const float cell = CellOnScreen(); cell > 0 && endPosMouse.Length() < cell * 0.25f) {
+        nextPosX = 0;
+        nextPosY = 0;
+    }
     if (transform().localPosition.y == toPos.y)
         if (GameController* gc = GameController::instance.Get()) gc->HorizontalSorting();
     OnStartCalc.Invoke(this, nextPosX, nextPosY);
@@ -143,6 +164,12 @@ void Block::DeleteObject() {
     if (animator && animator->hasController()) {
         ResetAllTriggers();
         animator->Play("Delete");
+        // The clip's end event normally finishes the vanish; a controller without it must not
+        // leave the board waiting with input off, so its length is the latest end.
+        const AnimatorController& controller = *animator->controller();
+        const int state = controller.FindState("Delete");
+        const bool clip = state >= 0 && controller.states[static_cast<std::size_t>(state)].clip >= 0;
+        Invoke("EndVanish", clip ? controller.ClipOf(state).length : 0.f);
     } else {
         // Without a vanish to wait for, the block becomes empty at once, or the settle loop
         // would wait for ever.
@@ -151,6 +178,7 @@ void Block::DeleteObject() {
 }
 
 void Block::AfterDeleteAnimation() {
+    CancelInvoke("EndVanish");
     ClearAnimator();
     type = EBlockType::Empty;
     if (sr) sr->Clear();

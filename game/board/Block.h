@@ -74,6 +74,8 @@ public:
     // The direction of a drag displacement in screen pixels: the larger component wins, equal
     // magnitudes go vertical, under 0.02 pixels in both is no direction.
     static std::pair<int, int> DirectionOf(Engine::Vec2 displacement);
+    // One cell of the board in screen pixels, or 0 without a board or camera.
+    float CellOnScreen() const;
 
     // The element of a name as level files write it, any letter case; Empty when unknown. The
     // names and the values are the board model's (Quillmoor::Model::Element).

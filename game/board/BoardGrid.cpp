@@ -9,6 +9,8 @@
 #include "engine/tween/Tween.h"
 #include "game/board/PoolBlocks.h"
 #include "game/play/GameController.h"
+#include "game/play/UIBuyHint.h"
+#include "game/play/UISettings.h"
 
 using namespace Engine;
 using Quillmoor::Pool::PoolBlocks;
@@ -43,6 +45,10 @@ void GameController::CreateBlocks(const Parcer::ModelJson& model, bool isRestart
             block->transform().localPosition = {pitch * static_cast<float>(xx), pitch * static_cast<float>(yy), 0};
             block->toPos = {pitch * static_cast<float>(xx), pitch * static_cast<float>(yy)};
             block->transform().localScale = Vec3::One();
+            // Nothing of the old board may play on: a fall's move or squash would replay on the
+            // rebuilt block.
+            Tweens::Kill(&block->gameObject());
+            block->StopAllCoroutines();
             block->ClearAnimator();
             block->CancelInvoke();
             if (block->sr) {
@@ -124,6 +130,10 @@ void GameController::ReturnBlocks() {
 
 void GameController::ResetLevel() {
     HideDialogsForReset();
+    // The next level starts with no dialog over it: a hint offer or a pause dialog opened
+    // during the winning settle would otherwise take every touch of the new board.
+    if (UISettings* s = uiSettings.Get()) s->gameObject().SetActive(false);
+    if (UIBuyHint* h = uiBuyHint.Get()) h->gameObject().SetActive(false);
     if (GameObject* f = finger.Get()) {
         f->SetActive(false);
         world().Destroy(f);

@@ -1,9 +1,11 @@
 #include "game/board/BoardTemplates.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Collider2D.h"
 #include "game/board/Block.h"
@@ -16,6 +18,24 @@ namespace {
 // The nominal block picture is 273 pixels at 100 pixels a unit; neighbours overlap a little
 // since the cell pitch is shorter, and the draw order decides which is in front.
 constexpr float kBlockSize = GameController::sizeRow / GameController::pixelPerUnit;
+
+// The events a block waits for to leave a state; a controller without one is named when the
+// board first loads it (the vanish still ends by its clip's length).
+void ReportMissingEvents(const AnimatorController& controller) {
+    const struct {
+        const char* state;
+        const char* method;
+    } required[] = {{"Delete", "AfterDeleteAnimation"}, {"Rebel", "CallbackRebel"}, {"Action", "CallbackAction"}};
+    for (const auto& r : required) {
+        const int state = controller.FindState(r.state);
+        bool found = false;
+        if (state >= 0 && controller.states[static_cast<std::size_t>(state)].clip >= 0)
+            for (const AnimationEvent& e : controller.ClipOf(state).events) found = found || e.method == r.method;
+        if (!found)
+            Log::Error(controller.name + ": state " + r.state + " has no " + r.method +
+                       " event; the block's animation may not end as it should");
+    }
+}
 }  // namespace
 
 std::vector<Sprite> ElementSprites() {
@@ -27,7 +47,8 @@ std::vector<Sprite> ElementSprites() {
 }
 
 void RegisterBoardTemplates(World& world) {
-    world.RegisterTemplate("Block", [](Transform* parent) -> GameObject& {
+    auto reported = std::make_shared<bool>(false);
+    world.RegisterTemplate("Block", [reported](Transform* parent) -> GameObject& {
         auto& go = GameObject::Create("Block", parent);
         auto& sr = go.AddComponent<SpriteRenderer>();
         auto& collider = go.AddComponent<Collider2D>();
@@ -41,6 +62,11 @@ void RegisterBoardTemplates(World& world) {
         for (int i = 0; i < Block::CountElements; ++i)
             block.animatorsBlock.push_back(
                 LoadAnimatorController(std::string("Block_") + Block::TypeName(static_cast<Block::EBlockType>(i))));
+        if (!*reported) {
+            *reported = true;
+            for (const auto& controller : block.animatorsBlock)
+                if (controller) ReportMissingEvents(*controller);
+        }
         go.AddComponent<Quillmoor::Pool::PoolObject>();
         return go;
     });

@@ -25,15 +25,22 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
     if (curBlock == nullptr || !modelLevel) return;
     const int tx = curBlock->x + nextX;
     const int ty = curBlock->y + nextY;
-    if (!isValidate(tx, ty) || !isInputAll) return;
+    if (!isInputAll) return;
     // A gesture while a settle loop still runs is refused like one with input off.
     if (settling_) return;
+    if (!isValidate(tx, ty)) {
+        RefuseMove(curBlock);
+        return;
+    }
     const auto& solutions = modelLevel->solutions;
     const int solutionMoves = static_cast<int>(solutions.size());
     if (modelLevel->levelInfo.isTutorial && currentMove < solutionMoves) {
         const auto& step = solutions[static_cast<std::size_t>(currentMove)];
         auto [dx, dy] = GetDirection(step.direction);
-        if (curBlock->x != step.x + countLR || curBlock->y != step.y || nextX != dx || nextY != dy) return;
+        if (curBlock->x != step.x + countLR || curBlock->y != step.y || nextX != dx || nextY != dy) {
+            if (nextX != 0 || nextY != 0) RefuseMove(curBlock);
+            return;
+        }
     }
     Block* blockEnd = arrayObjects.at(tx, ty);
     const int fromX = curBlock->x, fromY = curBlock->y;
@@ -50,6 +57,9 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
         ++currentMove;
         NoteMove(before, fromX, fromY, tx, ty);
         UpdateMovesView();
+    } else if (nextX != 0 || nextY != 0) {
+        // A release without a direction is a tap (tap-tap play picks with it), not a refused move.
+        RefuseMove(curBlock);
     }
     StartSettleLoop();
 }

@@ -1,5 +1,6 @@
 // Where the game screen meets an endless run: the run's holder says whether one is played and
 // keeps its count; the endless settings give the run's length and the label's cap.
+#include "engine/core/Math.h"
 #include "game/play/GameController.h"
 #include "game/play/UIGameView.h"
 #include "game/progress/LoadSaveManager.h"
@@ -18,9 +19,9 @@ bool GameController::CountEndlessWin() {
     const SettingsEndlessMode settings = data != nullptr ? data->settingsEndlessMode : SettingsEndlessMode{};
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     ++finish->completedLevels;
-    store.SetCompletedLevelsEndlessMode(store.CompletedLevelsEndlessMode() + 1);
+    store.SetCompletedLevelsEndlessMode(Engine::SaturatingAdd(store.CompletedLevelsEndlessMode(), 1));
     if (store.NumberEndlessLevel() <= settings.maxNumberLevels)
-        store.SetNumberEndlessLevel(store.NumberEndlessLevel() + 1);
+        store.SetNumberEndlessLevel(Engine::SaturatingAdd(store.NumberEndlessLevel(), 1));
     if (finish->completedLevels == settings.numberOfLevels) {
         store.SetCompletedLevelsEndlessMode(0);
         return true;

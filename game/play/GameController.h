@@ -148,6 +148,8 @@ public:
     void Tutorial();
     void AnimationFinger();
     void HideHint();
+    // A move the rules do not take: the block shakes and a soft knock plays.
+    void RefuseMove(Block* block);
     static std::pair<int, int> GetDirection(const std::string& type);
 
     // ---- restart and hint grants (play/Restart.cpp)
@@ -220,6 +222,8 @@ public:
     Engine::Ref<Engine::Text> uiStuckBannerText;
     // Searches from the current board off the frame thread; the finger then shows its moves.
     void StartHintSearch();
+    // "Best from here: 3 more moves, 2 stars" in the language of the run.
+    static std::string BestFromHereText(int moves, int stars);
     // The board at rest has been looked at for stranded kinds and hints (the frame after it rests).
     bool restJudged() const { return wasStill_ || arrayObjects.empty() || levelMissing_; }
     // A search or the look for an undo target is still running.
@@ -255,6 +259,8 @@ private:
     bool levelStarted_ = false;
     // A next level is on its way behind the dip; a second press of next must not skip one more.
     bool nextLevelPending_ = false;
+    // The player left for the map: a next level's dip still running builds nothing more.
+    bool leaving_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
 

@@ -1,6 +1,9 @@
 // How a level starts on the game screen, and what the screen does every frame.
+#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
 #include "engine/core/World.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Image.h"
@@ -54,13 +57,13 @@ void GameController::Init() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     const std::int64_t now = LocalClock::NowTicks();
     const std::int64_t lastVideo = store.lastTimeVideoTicks();
-    if (lastVideo < now && now - lastVideo >= LocalClock::TicksPerDay) {
+    if (lastVideo < now && SaturatingSub(now, lastVideo) >= LocalClock::TicksPerDay) {
         store.SetLastTimeVideo(std::to_string(now));
         store.SetCurrentVideos(0);
     }
     const std::int64_t lastRate = store.lastRateUsTicks();
     if (numberLevel >= Quillmoor::Consts::MinLevelNumberForRateUsDialog && lastRate < now &&
-        now - lastRate >= LocalClock::TicksPerDay)
+        SaturatingSub(now, lastRate) >= LocalClock::TicksPerDay)
         isRateUs = true;
 
     modelLevel = model;
@@ -68,6 +71,7 @@ void GameController::Init() {
     if (view != nullptr) {
         view->optimalCount = static_cast<int>(modelLevel->solutions.size());
         view->maxNumberLevels = EndlessMaxNumberLevels();
+        view->tutorial = modelLevel->levelInfo.isTutorial;
     }
 
     if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(true));
@@ -109,7 +113,10 @@ void GameController::ShowLevelMissing() {
 void GameController::OnGameStarted() {
     levelStarted_ = true;
     if (levelMissing_) return;
-    if (isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
+    // The prompt sends the player to a phone store; a platform without one never offers it.
+    const Runtime* rt = Runtime::TryCurrent();
+    const bool hasStore = rt == nullptr || rt->app == nullptr || rt->app->hasAppStore;
+    if (hasStore && isRateUs && LoadSaveManager::GetInstance().isRateUs() == 0) {
         isInputAll = false;
         if (UIRateUs* r = uiRateUs.Get()) r->gameObject().SetActive(true);
         PopUp(uiRateUsPanel.Get());
@@ -128,10 +135,20 @@ void GameController::HideTutorialHint() {
 }
 
 void GameController::Update() {
-    if (world().mouseButtonUp() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // Any release, of the mouse or of a finger (fingers have ids from 1).
+    if (world().pointerReleased() && Shown(uiTutorialHint.Get())) HideTutorialHint();
+    // A pad's Start pauses and resumes play; X asks for a hint wherever the hint button is offered.
+    if (world().padButtonDown(PadButton::Start)) {
+        if (Shown(uiSettings.Get()))
+            ContinueClick();
+        else if (OpenDialogs().empty() && !blockPause && !levelMissing_)
+            MenuClick();
+    }
+    if (world().padButtonDown(PadButton::X) && isInputAll && OpenDialogs().empty() && Shown(buyHint.Get()))
+        HintButton();
     TrackMoves();
     // Ctrl may go down in the frame before the Z and up again in the Z's own frame.
-    if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) ||
+    if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) || world().padButtonDown(PadButton::Y) ||
         (world().keyDown(Key::Z) &&
          (world().keyHeld(Key::Control) || world().keyDown(Key::Control) || world().keyUp(Key::Control))))
         UndoClick();

@@ -27,7 +27,9 @@ constexpr int kMovesPerHint = 2;
 
 std::string Tr(const char* key) { return LocalizedStringHelper::Instance().LocalizedString(key, key); }
 
-std::string BestFromHere(int moves, int stars) {
+}  // namespace
+
+std::string GameController::BestFromHereText(int moves, int stars) {
     auto& strings = LocalizedStringHelper::Instance();
     const std::string part =
         LocalizedStringHelper::Format(Tr(moves == 1 ? "Hint.MoreMoveOne" : "Hint.MoreMoves"), std::to_string(moves)) +
@@ -36,6 +38,8 @@ std::string BestFromHere(int moves, int stars) {
                                       std::to_string(stars));
     return LocalizedStringHelper::Format(strings.LocalizedString("Hint.BestFromHere", "Hint.BestFromHere"), part);
 }
+
+namespace {
 
 // The last board of the history from which a clear still fits, by the bound and, on boards small
 // enough, by the rest's own small search. The start always counts: the reference clears it.
@@ -144,7 +148,8 @@ void GameController::ShowHintBanner() {
     const int m = static_cast<int>(modelLevel->solutions.size());
     const int total = searchHintStart_ + static_cast<int>(searchHint_.size());
     if (GameObject* b = uiHintBanner.Get()) b->SetActive(true);
-    if (Text* t = uiHintBannerText.Get()) t->text = BestFromHere(total - currentMove, std::clamp(m - total + 3, 1, 3));
+    if (Text* t = uiHintBannerText.Get())
+        t->text = BestFromHereText(total - currentMove, std::clamp(m - total + 3, 1, 3));
 }
 
 void GameController::ClearSearchHint() {

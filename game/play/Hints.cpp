@@ -1,12 +1,14 @@
 // Hints and tutorial levels: the finger that shows the next move of the reference solution, and
 // the tutorial's restriction of input to that move.
+#include <tuple>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
-
-#include <tuple>
+#include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
+#include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
 
@@ -60,6 +62,17 @@ void GameController::AnimationFinger() {
         Tweens::Float(
             fsr, [fsr] { return fsr->color.a; }, [fsr](const float& a) { fsr->color.a = a; }, 0.f, 1.f)
             ->SetDelay(1.f);
+}
+
+void GameController::RefuseMove(Block* block) {
+    // An empty cell is nothing the player took hold of.
+    if (block == nullptr || block->type == Block::EBlockType::Empty) return;
+    if (SoundsController::controller) SoundsController::controller->PlaySound(SoundsController::SoundType::Refuse);
+    using Quillmoor::Models::Animations::ShakeAnimation;
+    auto* shake = block->gameObject().GetComponent<ShakeAnimation>();
+    if (shake == nullptr) shake = &block->gameObject().AddComponent<ShakeAnimation>();
+    shake->amplitude = 0.12f * CellPitch();
+    shake->Shake();
 }
 
 void GameController::HideHint() {

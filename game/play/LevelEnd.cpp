@@ -1,5 +1,6 @@
 // The end of a level: win and loss tests after a settle, the next level or the map, and the
 // pacing of interstitial requests.
+#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -58,7 +59,7 @@ bool GameController::IsWin() {
 bool GameController::IsLose() {
     if (!modelLevel) return false;
     LoadSaveManager& store = LoadSaveManager::GetInstance();
-    store.SetCountLose(store.countLose() + 1);
+    store.SetCountLose(Engine::SaturatingAdd(store.countLose(), 1));
     if (currentMove - static_cast<int>(modelLevel->solutions.size()) < 2) return false;
     Play(SoundsController::SoundType::Lose);
     isInputAll = false;
@@ -79,7 +80,7 @@ void GameController::OpenInterstitial(const std::string& type, float delay) {
         threshold = Random::Shared().RangeInclusive(ads->minRestartInterstitial, ads->maxRestartInterstitial);
     const int counter = prefs->GetInt(type, 0);
     if (counter < threshold) {
-        prefs->SetInt(type, counter + 1);
+        prefs->SetInt(type, SaturatingAdd(counter, 1));
         return;
     }
     ads->ShowInterstitial(delay);
@@ -114,13 +115,14 @@ void GameController::WinClick() {
         GameController* gc = self.Get();
         if (gc == nullptr) return;
         gc->nextLevelPending_ = false;
+        if (gc->leaving_) return;
         gc->ResetLevel();
         gc->Init();
         gc->OnGameStarted();
     };
     auto done = [self] {
         GameController* gc = self.Get();
-        if (gc == nullptr) return;
+        if (gc == nullptr || gc->leaving_) return;
         // A rating prompt opened by the new level's start keeps the board closed until answered.
         const UIRateUs* prompt = gc->uiRateUs.Get();
         if (prompt == nullptr || !prompt->gameObject().activeSelf()) isInputAll = true;
@@ -134,6 +136,7 @@ void GameController::WinClick() {
 }
 
 void GameController::MainClick() {
+    leaving_ = true;
     ReturnBlocks();
     // Nothing of the level may settle, win or lose once the player has left it.
     StopSettleLoop();

@@ -1,11 +1,16 @@
 // Starting a level over behind the dip to black, and granting hints from the hint offer panel.
+#include <algorithm>
+
+#include "engine/core/Math.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Text.h"
 #include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
+#include "game/localisation/LocalizedStringHelper.h"
 #include "game/progress/LoadSaveManager.h"
 #include "game/screens/LoadingController.h"
 #include "game/services/AdsSDK.h"
@@ -42,7 +47,7 @@ void GameController::OffLightRestart() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     if (!isHintRestart) {
         PlayClick();
-        store.SetCountRestart(store.countRestart() + 1);
+        store.SetCountRestart(Engine::SaturatingAdd(store.countRestart(), 1));
         if (Analitycs* a = Analitycs::analitycs.Get())
             a->LogEvent("Event", "Event", "replay_" + std::to_string(numberLevel));
         OpenInterstitial("restartInterstitial", Random::Shared().Range(0.3f, 0.5f));
@@ -96,7 +101,16 @@ bool GameController::IsBuyHintActivity(bool isCheckIsTutorial) const {
 
 void GameController::HintButton() {
     PlayClick();
-    if (UIBuyHint* p = uiBuyHint.Get()) p->gameObject().SetActive(true);
+    if (UIBuyHint* p = uiBuyHint.Get()) {
+        // A hint shows two more moves of the solution, fewer when the solution ends first.
+        const int total = modelLevel ? static_cast<int>(modelLevel->solutions.size()) : 0;
+        const int shown = std::min(countByHint + 2, total) - countByHint;
+        // After showing: the label's own key fills it when the panel first wakes.
+        p->gameObject().SetActive(true);
+        if (Engine::Text* m = p->message.Get())
+            m->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString(
+                shown == 1 ? "Hint.MessageOne" : "Hint.Message", "");
+    }
     PauseClick();
 }
 

@@ -22,10 +22,31 @@ void UIGameView::UpdateLevelNumber(int number) {
     t->text = number >= maxNumberLevels ? std::to_string(maxNumberLevels) + "+" : std::to_string(number);
 }
 
+std::string UIGameView::MovesLeftLine(int count, int optimalCount) {
+    auto& strings = Quillmoor::Utils::LocalizedStringHelper::Instance();
+    // A board not clear after the par and two more is lost.
+    const int left = optimalCount + 2 - count;
+    if (left >= 2)
+        return Quillmoor::Utils::LocalizedStringHelper::Format(
+            strings.LocalizedString("GameScreen.Header.MovesLeft", ""), std::to_string(left));
+    if (left == 1) return strings.LocalizedString("GameScreen.Header.LastMove", "");
+    return {};
+}
+
+std::string UIGameView::MovesLabel(int count, int optimalCount) {
+    std::string label =
+        Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") + "\n" +
+        std::to_string(count) + "/" + std::to_string(optimalCount);
+    // Over the par alone, "2/1" reads like a lost level; the moves left say it is not yet.
+    if (const std::string left = MovesLeftLine(count, optimalCount); !left.empty()) label += "\n" + left;
+    return label;
+}
+
 void UIGameView::UpdateMoves(int count) {
-    if (Text* t = movesText.Get())
-        t->text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("GameScreen.Header.Moves", "") +
-                  "\n" + std::to_string(count) + "/" + std::to_string(optimalCount);
+    if (Text* t = movesText.Get()) t->text = MovesLabel(count, optimalCount);
+    const bool tutorialShown = tutorial && count == 0;
+    if (GameObject* g = tutorialSwipe.Get()) g->SetActive(tutorialShown);
+    if (GameObject* g = tutorialGoal.Get()) g->SetActive(tutorial && !tutorialShown);
     if (count >= 1)
         if (PulseAnimation* p = _movesTextAnimation.Get()) p->PlayPulseAnimation();
 }

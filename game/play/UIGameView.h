@@ -2,6 +2,7 @@
 // and the stars the next move would earn if it cleared the board.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,10 @@ public:
     Engine::Ref<Engine::GameObject> starsPanel;
     std::vector<Engine::Ref<Engine::GameObject>> stars;
     int optimalCount = 0;
+    // A tutorial level: its sentences show, the swipe one until the first move, then the goal.
+    bool tutorial = false;
+    Engine::Ref<Engine::GameObject> tutorialSwipe;
+    Engine::Ref<Engine::GameObject> tutorialGoal;
     int countStars = 0;
     int maxNumberLevels = defaultMaxNumberLevels;
 
@@ -33,6 +38,10 @@ public:
     void UpdateMoves(int count);
     void UpdateStars(int currentMove);
     void ResetStars();
+    // The third line of the moves label: moves left before the level is lost, or none.
+    static std::string MovesLeftLine(int count, int optimalCount);
+    // The whole moves label after `count` moves of a level of `optimalCount`.
+    static std::string MovesLabel(int count, int optimalCount);
     // Star images shown now.
     int StarsShown() const;
 

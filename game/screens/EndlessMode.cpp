@@ -10,10 +10,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundsController.h"
+#include "game/localisation/LocalizedStringHelper.h"
 #include "game/progress/LoadSaveManager.h"
 #include "game/screens/DataForEndlessMode.h"
 #include "game/screens/FinishEndlessMode.h"
 #include "game/screens/LevelButton.h"
+#include "game/screens/MapNotice.h"
+#include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
 
@@ -51,7 +55,11 @@ void EndlessMode::Start() {
 }
 
 void EndlessMode::ActivateButton() {
-    if (Button* b = butStart.Get()) b->interactable = true;
+    if (Button* b = butStart.Get()) {
+        b->interactable = true;
+        b->SetEnabled(true);
+        if (Image* img = b->gameObject().GetComponent<Image>()) img->sprite = {OpenSprite, {1, 1}};
+    }
     if (GameObject* l = lockedLabel.Get()) l->SetActive(false);
     if (Image* l = lamp1.Get()) l->gameObject().SetActive(true);
     if (Image* l = lamp2.Get()) l->gameObject().SetActive(true);
@@ -70,7 +78,7 @@ void EndlessMode::LoadLevels() {
     // A run needs its window inside the map; the map holds 240 buttons, so only damaged stored
     // positions or a map of fewer than 27 buttons can miss.
     const int runLength = std::max(1, settings.numberOfLevels);
-    if (start != 0 && (start < 0 || start + runLength > count)) {
+    if (start != 0 && (start < 0 || start > count - runLength)) {
         Log::Warning("EndlessMode: stored start position " + std::to_string(start) + " lies outside the map of " +
                      std::to_string(count) + " levels; drawing a new run");
         start = 0;
@@ -107,6 +115,15 @@ void EndlessMode::LoadLevels() {
             if (Image* img = shortMap.Get()) img->sprite = info.shortMap;
             break;
         }
+}
+
+void EndlessMode::OnPointerClick(const PointerEventData&) {
+    Button* b = butStart.Get();
+    if (b == nullptr || b->enabled()) return;
+    if (SoundsController* s = SoundsController::controller.Get()) s->PlaySound(SoundsController::SoundType::Refuse);
+    if (auto* shake = b->gameObject().GetComponent<Quillmoor::Models::Animations::ShakeAnimation>()) shake->Shake();
+    if (auto* notice = world().FindObjectOfType<Quillmoor::Controllers::MapNotice>())
+        notice->Show(Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString("Endless.Locked", ""));
 }
 
 void EndlessMode::Click() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -16,7 +17,7 @@ class Text;
 
 class LevelButton;
 
-class EndlessMode : public Engine::Component {
+class EndlessMode : public Engine::Component, public Engine::IPointerClickHandler {
 public:
     Engine::Ref<Engine::Text> numberLevelsText;
     Engine::Ref<Engine::Button> butStart;
@@ -31,6 +32,11 @@ public:
     void ActivateButton();
     void LoadLevels();
     void Click();
+    // A press on the start button while it is off: it shakes and the map says what unlocks it.
+    void OnPointerClick(const Engine::PointerEventData& data) override;
+    // The start button's looks while locked and once the run may be played.
+    static constexpr const char* LockedSprite = "Sprites/UI/ButtonOff";
+    static constexpr const char* OpenSprite = "Sprites/UI/Button";
 
     // The map section a level number falls in: L / 30 + 1.
     static int MapId(int numberLevel) { return numberLevel / 30 + 1; }

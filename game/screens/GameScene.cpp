@@ -8,11 +8,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/localisation/LabelStrings.h"
 #include "game/audio/SoundsController.h"
 #include "game/board/BoardTemplates.h"
 #include "game/board/PoolBlocks.h"
 #include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/TapMoves.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
@@ -23,11 +25,13 @@
 #include "game/screens/BackgroundEffectsController.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/PreloadResourcesManager.h"
+#include "game/screens/ProgressNotice.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/UIPlayerSettings.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
+#include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
 #include "game/ui/PulseAnimation.h"
 
@@ -55,11 +59,14 @@ std::vector<Ref<GameObject>> StarRow(const std::string& prefix, Transform* paren
 }  // namespace
 
 void EnsureProcessObjects(World& world) {
-    (void)world;
     if (!Quillmoor::Pool::PoolBlocks::Instance) {
+        // In a batch the pool wakes once its Count is set, as if loaded with a scene, and makes
+        // its blocks at once on every path (a level started directly too).
+        world.BeginBatch();
         auto& go = GameObject::Create("PoolBlocks");
         auto& pool = go.AddComponent<Quillmoor::Pool::PoolBlocks>();
         pool.poolBlocks.Count = kPoolBlocks;
+        world.EndBatch();
     }
     if (!SoundsController::controller) SoundsController::CreateWithGameSounds();
     if (!AdsSDK::ads) {
@@ -75,6 +82,7 @@ void EnsureProcessObjects(World& world) {
         preload.backgroundSprites = PreloadResourcesManager::GameBackgroundSprites();
         preload.mapSprites = {{"Sprites/Backgrounds/Map", {10.8f, 19.2f}}};
     }
+    Quillmoor::View::ProgressNotice::Ensure();
 }
 
 void BuildGameScene(Scene&) {
@@ -93,6 +101,8 @@ void BuildGameScene(Scene&) {
     gc.gridObjects = &grid.transform();
     gc.spritesBlocks = ElementSprites();
     gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
+    // Keyboard play: the cursor starts after the controller, so the board is there to stand on.
+    GameObject::Create("KeyboardCursor").AddComponent<KeyboardCursor>();
     GameObject::Create("TapMoves").AddComponent<TapMoves>();
     Ref<GameController> ref(&gc);
     auto on = [ref](void (GameController::*handler)()) {
@@ -119,11 +129,15 @@ void BuildGameScene(Scene&) {
     Transform* top = &topBar.transform();
     IconButton("PauseButton", top, "Sprites/UI/IconPause", TopLeft, {110, -130}, {150, 150},
                on(&GameController::MenuClick));
-    Label("LevelHeader", top, "GameScreen.Header.Level", Top, {0, -80}, {400, 70}, 48).color = Color::White();
-    Text& level = Label("LevelText", top, "", Top, {0, -160}, {400, 100}, 84);
-    level.color = Color::White();
-    Text& moves = Label("MovesText", top, "", TopRight, {-170, -150}, {300, 160}, 52);
-    moves.color = Color::White();
+    // Plates under the texts: pack backgrounds run from pale sky to dark cave, dark ink on cream
+    // reads on all of them.
+    Picture("LevelPlate", top, "Sprites/UI/Plate", Top, {0, -122}, {320, 190});
+    Label("LevelHeader", top, "GameScreen.Header.Level", Top, {0, -75}, {280, 62}, 46).color = kInk;
+    Text& level = Label("LevelText", top, "", Top, {0, -150}, {280, 92}, 80);
+    level.color = kInk;
+    Picture("MovesPlate", top, "Sprites/UI/Plate", TopRight, {-175, -160}, {310, 230});
+    Text& moves = Label("MovesText", top, "", TopRight, {-175, -160}, {270, 196}, 48);
+    moves.color = kInk;
     moves.gameObject().AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
     GameObject& starsPanel = Box("StarsPanel", top, Top, {0, -290}, {420, 120});
     starsPanel.AddComponent<Quillmoor::Models::Animations::PulseAnimation>().maxScaleFactor = 1.2f;
@@ -132,6 +146,20 @@ void BuildGameScene(Scene&) {
     view.movesText = Ref<Text>(&moves);
     view.starsPanel = Ref<GameObject>(&starsPanel);
     view.stars = StarRow("HudStar", &starsPanel.transform(), 0, 130, 110);
+    auto& movesStrings = moves.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+    movesStrings.keys = {"GameScreen.Header.Moves", "GameScreen.Header.MovesLeft", "GameScreen.Header.LastMove"};
+    // Two-digit counts, the widest the levels reach.
+    movesStrings.compose = [](const std::string& key) {
+        return UIGameView::MovesLabel(key == "GameScreen.Header.LastMove" ? 21 : 10, 20);
+    };
+    // The tutorial's sentences, over the board's empty sky.
+    for (const char* key : {"Tutorial.Swipe", "Tutorial.Goal"}) {
+        const std::string name = key == std::string("Tutorial.Swipe") ? "TutorialSwipe" : "TutorialGoal";
+        GameObject& plate = Picture(name, h, "Sprites/UI/Plate", Centre, {0, 330}, {940, 240}).gameObject();
+        Label(name + "Text", &plate.transform(), key, Centre, {0, 4}, {860, 190}, 54).color = kInk;
+        plate.SetActive(false);
+        (name == "TutorialSwipe" ? view.tutorialSwipe : view.tutorialGoal) = Ref<GameObject>(&plate);
+    }
     gc.gameView = Ref<UIGameView>(&view);
 
     // Over the stars, where the board never reaches: what a search from the board as it stands
@@ -140,6 +168,14 @@ void BuildGameScene(Scene&) {
     Picture("HintBannerBack", &hintBanner.transform(), "Sprites/UI/DialogPanel", Centre, {}, {1040, 140});
     Text& hintText = Label("HintBannerText", &hintBanner.transform(), "", Centre, {}, {980, 120}, 44);
     hintText.color = kInk;
+    auto& hintStrings = hintText.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+    hintStrings.keys = {"Hint.BestFromHere", "Hint.MoreMoves", "Hint.MoreMoveOne", "Hint.StarsEarned",
+                        "Hint.StarEarnedOne"};
+    // The widest each string is shown in.
+    hintStrings.compose = [](const std::string& key) {
+        const bool one = key == "Hint.MoreMoveOne" || key == "Hint.StarEarnedOne";
+        return GameController::BestFromHereText(one ? 1 : 10, one ? 1 : 3);
+    };
     gc.uiHintBanner = Ref<GameObject>(&hintBanner);
     gc.uiHintBannerText = Ref<Text>(&hintText);
     hintBanner.SetActive(false);
@@ -151,6 +187,8 @@ void BuildGameScene(Scene&) {
                on(&GameController::StuckUndoClick));
     IconButton("StuckRestartButton", &stuck.transform(), "Sprites/UI/IconRestart", Centre, {430, 0}, {130, 130},
                on(&GameController::StuckRestartClick));
+    auto& stuckStrings = stuckText.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+    stuckStrings.keys = {"Stuck.Message", "Hint.NoWinFromHere"};
     gc.uiStuckBanner = Ref<GameObject>(&stuck);
     gc.uiStuckBannerText = Ref<Text>(&stuckText);
     stuck.SetActive(false);
@@ -164,8 +202,9 @@ void BuildGameScene(Scene&) {
     gc.buyHint = Ref<GameObject>(&hint.gameObject());
     // The pointer to the hint button; it takes no touches, so any release anywhere hides it.
     GameObject& pointer = Box("TutorialHintPointer", h, BottomRight, {-330, 330}, {420, 200});
-    Label("TutorialHintText", &pointer.transform(), "Tutorial.HintButton", Centre, {0, 30}, {420, 140}, 40).color =
-        Color::White();
+    Picture("TutorialHintPlate", &pointer.transform(), "Sprites/UI/Plate", Centre, {0, 30}, {440, 160});
+    Label("TutorialHintText", &pointer.transform(), "Tutorial.HintButton", Centre, {0, 30}, {390, 130}, 40).color =
+        kInk;
     Picture("TutorialHintFinger", &pointer.transform(), "Sprites/FingerHint", Centre, {150, -80}, {120, 120});
     auto& heart = pointer.AddComponent<AnimationHeart>();
     heart.SetAnimation(1, 1.1f, LoopType::Yoyo, Ease::OutBounce);
@@ -176,12 +215,16 @@ void BuildGameScene(Scene&) {
 
     // Dialogs, later ones on top: the rating prompt above all, as the back key treats it first.
     Dialog offer = MakeDialog("HintOfferDialog", h, "Hint.Title", {860, 820});
-    Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46).color = kInk;
+    Text& offerMessage =
+        Label("HintOfferMessage", &offer.panel->transform(), "Hint.Message", Centre, {0, 60}, {720, 260}, 46);
+    offerMessage.color = kInk;
+    offerMessage.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>().keys = {"Hint.MessageOne"};
     TextButton("HintConfirmButton", &offer.panel->transform(), "Hint.Confirm", Bottom, {0, 250}, {560, 150},
                on(&GameController::BuyHintClick));
     TextButton("HintCloseButton", &offer.panel->transform(), "Hint.Close", Bottom, {0, 90}, {560, 130},
                on(&GameController::NoBuyHintClick), true);
     gc.uiBuyHint = Ref<UIBuyHint>(&offer.root->AddComponent<UIBuyHint>());
+    gc.uiBuyHint->message = Ref<Text>(&offerMessage);
 
     Dialog win = MakeDialog("WinDialog", h, "Win.Title", {860, 900});
     auto& uiWin = win.root->AddComponent<UIWin>();
@@ -192,6 +235,9 @@ void BuildGameScene(Scene&) {
                                     {0, 170}, {170, 170}, on(&GameController::RestartButton));
     IconButton("WinNextButton", &win.panel->transform(), "Sprites/UI/IconNext", Bottom, {250, 170}, {190, 190},
                on(&GameController::WinClick));
+    Button& winShare = IconButton("WinShareButton", &win.panel->transform(), "Sprites/UI/IconShare", Centre, {0, -105},
+                                  {140, 140}, {});
+    winShare.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&winShare);
     gc.uiWin = Ref<UIWin>(&uiWin);
     gc.uiWinPanel = Ref<GameObject>(win.panel);
     gc.buttonRestartWin = Ref<GameObject>(&winRestart.gameObject());

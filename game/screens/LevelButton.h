@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -14,7 +15,7 @@ class GameObject;
 class World;
 }  // namespace Engine
 
-class LevelButton : public Engine::Component {
+class LevelButton : public Engine::Component, public Engine::IPointerClickHandler {
 public:
     static constexpr const char* TemplateName = "LevelButton";
 
@@ -32,6 +33,10 @@ public:
 
     void UpdateStars(int countStars);
     void PlayLevelClick();
+    // A press on a locked pin (its button is off, so the press comes here): the pin shakes and
+    // the map says which level opens it.
+    void OnPointerClick(const Engine::PointerEventData& data) override;
+    void LockedClick();
 
     // Registers the level-button template with a world (once).
     static void RegisterTemplate(Engine::World& world);

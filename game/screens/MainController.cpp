@@ -38,7 +38,8 @@ void MainController::Awake() {
 void MainController::Start() {
     if (Application* app = App()) app->multiTouchEnabled = false;
     if (LoadingController* lc = loadingController.Get()) lc->FadeOutLoadingView({}, !isFirstStart);
-    if (BackgroundEffectsController* fx = backgroundEffectsController.Get()) fx->SetActiveBackground(0);
+    if (BackgroundEffectsController* fx = backgroundEffectsController.Get())
+        fx->SetActiveBackground(BackgroundEffectsController::TitleEffectId);  // the title has an effect of its own
     if (AdsSDK* ads = AdsSDK::ads.Get()) ads->ShowBanner();
     UpdateSound();
     isFirstStart = false;

@@ -16,6 +16,7 @@
 #include "game/screens/ServicesInitializer.h"
 #include "game/screens/UIPlayerSettings.h"
 #include "game/services/ScreenAnalitycs.h"
+#include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
 
 using namespace Engine;
@@ -64,6 +65,9 @@ void BuildMainScene(Scene&) {
     Button& settings = IconButton("SettingsButton", &ui.transform(), "Sprites/UI/IconSettings", BottomRight,
                                   {-150, 170}, {170, 170}, Call(ref, &MainController::OnSettingsClick));
     screen.settingsButton = Ref<GameObject>(&settings.gameObject());
+    Button& share =
+        IconButton("ShareButton", &ui.transform(), "Sprites/UI/IconShare", Bottom, {0, 170}, {170, 170}, {});
+    share.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&share);
 
     UIPlayerSettings& settingsDialog = UIPlayerSettings::Build(&ui.transform());
     settingsDialog.onSoundSwitched = [ref] {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -91,7 +92,7 @@ void MapController::Start() {
             }
             if (button != nullptr && endlessStart == id + 1 && button->NumberStar > 0)
                 if (EndlessMode* endless = EndlessMode::controller.Get()) endless->ActivateButton();
-            starTotal_ += stars;
+            starTotal_ = SaturatingAdd(starTotal_, stars);
             ++id;
             placesForLevel.emplace_back(button);
         }

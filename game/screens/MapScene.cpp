@@ -17,7 +17,9 @@
 #include "game/screens/GameScene.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LoadingController.h"
+#include "game/localisation/LabelStrings.h"
 #include "game/screens/MapController.h"
+#include "game/screens/MapNotice.h"
 #include "game/screens/MapPieces.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
@@ -25,6 +27,7 @@
 #include "game/services/ScreenAnalitycs.h"
 #include "game/ui/ActivateIfSafeArea.h"
 #include "game/ui/BiasDownSafeArea.h"
+#include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
 using namespace ScreenPieces;
@@ -32,6 +35,7 @@ using namespace ScreenPieces;
 namespace {
 
 const Color kInk = {0.22f, 0.16f, 0.1f, 1};
+const Color kBarColor = {0.12f, 0.2f, 0.16f, 1};
 // The endless section under the last piece.
 constexpr float kEndlessHeight = 900;
 // Room above the first piece for the top bar (260 units) and a little air.
@@ -47,22 +51,29 @@ std::function<void()> Call(Ref<T> ref, void (T::*handler)()) {
 void BuildEndlessPanel(Transform* content, float top, MapController& map) {
     GameObject& section =
         Box("EndlessSection", content, Top, {0, -(top + kEndlessHeight * 0.5f)}, {1080, kEndlessHeight});
+    // The board runs from 50 to 850 below the section's top; its parts are stacked in rows that
+    // do not touch: the title between the lamps, the strip of the run's pack beside the number,
+    // the locked sentence, the start button.
     Picture("EndlessBoard", &section.transform(), "Sprites/UI/DialogPanel", Top, {0, -450}, {900, 800});
     auto& endless = section.AddComponent<EndlessMode>();
     Ref<EndlessMode> ref(&endless);
-    Label("EndlessTitle", &section.transform(), "Endless.Title", Top, {0, -150}, {760, 100}, 64).color = kInk;
-    Text& number = Label("EndlessNumber", &section.transform(), "", Top, {120, -320}, {360, 140}, 110);
+    Label("EndlessTitle", &section.transform(), "Endless.Title", Top, {0, -125}, {540, 100}, 64).color = kInk;
+    Text& number = Label("EndlessNumber", &section.transform(), "", Top, {110, -320}, {380, 140}, 110);
     number.color = kInk;
     Image& shortMap =
-        Picture("EndlessShortMap", &section.transform(), "Sprites/Map/Piece8", Top, {-200, -330}, {90, 320});
-    Image& lamp1 = Picture("EndlessLamp1", &section.transform(), "Sprites/UI/StarFull", Top, {-340, -150}, {90, 90});
-    Image& lamp2 = Picture("EndlessLamp2", &section.transform(), "Sprites/UI/StarFull", Top, {340, -150}, {90, 90});
-    Text& locked = Label("EndlessLocked", &section.transform(), "Endless.Locked", Top, {0, -500}, {760, 90}, 40);
+        Picture("EndlessShortMap", &section.transform(), "Sprites/Map/Piece8", Top, {-230, -325}, {70, 250});
+    Image& lamp1 = Picture("EndlessLamp1", &section.transform(), "Sprites/UI/StarFull", Top, {-340, -125}, {90, 90});
+    Image& lamp2 = Picture("EndlessLamp2", &section.transform(), "Sprites/UI/StarFull", Top, {340, -125}, {90, 90});
+    Text& locked = Label("EndlessLocked", &section.transform(), "Endless.Locked", Top, {0, -530}, {760, 110}, 40);
     locked.color = kInk;
-    Button& start = TextButton("EndlessStartButton", &section.transform(), "Endless.Start", Top, {0, -640}, {560, 160},
+    Button& start = TextButton("EndlessStartButton", &section.transform(), "Endless.Start", Top, {0, -705}, {560, 160},
                                Call(ref, &EndlessMode::Click));
-    // Locked until the last level is won: disabled start, lamps off.
+    start.gameObject().AddComponent<Quillmoor::Models::Animations::ShakeAnimation>().amplitude = 16;
+    // Locked until the last level is won: the start is off and greyed, and a press on it goes to
+    // the panel, which says what unlocks it; lamps off.
     start.interactable = false;
+    start.SetEnabled(false);
+    if (Image* look = start.gameObject().GetComponent<Image>()) look->sprite = {EndlessMode::LockedSprite, {1, 1}};
     lamp1.gameObject().SetActive(false);
     lamp2.gameObject().SetActive(false);
     endless.numberLevelsText = Ref<Text>(&number);
@@ -148,18 +159,29 @@ void BuildMapScene(Scene&) {
 
     // The strip under a top inset, shaded like the bar below it; gone on screens without one.
     Image& insetShade = Picture("MapInsetShade", &ui.transform(), "", Top, {0, -50}, {1080, 100});
-    insetShade.color = {0.1f, 0.2f, 0.1f, 0.35f};
+    insetShade.color = kBarColor;
     insetShade.gameObject().AddComponent<Quillmoor::SafeArea::ActivateIfSafeArea>();
     GameObject& topBar = Box("MapTopBar", &ui.transform(), Top, {0, -130}, {1080, 260});
-    // A light shade under the bar so that its buttons read over the map; the pointer passes it.
+    // A solid bar: pins scroll behind it instead of showing through, and its star count reads
+    // on it. It takes the pointer, so that a pin hidden behind it cannot be pressed.
     auto& shade = topBar.AddComponent<Image>();
-    shade.color = {0.1f, 0.2f, 0.1f, 0.35f};
-    shade.raycastTarget = false;
+    shade.color = kBarColor;
+    shade.raycastTarget = true;
     auto& bias = topBar.AddComponent<Quillmoor::SafeArea::BiasDownSafeArea>();
     bias.RectTransform = &topBar.rectTransform();
     IconButton("MapBackButton", &topBar.transform(), "Sprites/UI/IconBack", Centre, {-430, 0}, {150, 150},
                Call(ref, &MapController::MainClick));
     Picture("MapStarsIcon", &topBar.transform(), "Sprites/UI/StarFull", Centre, {-90, 0}, {110, 110});
+    // What a locked pin or the locked endless start needs, for a moment at the foot of the map.
+    GameObject& noticeHolder = Box("MapNoticeHolder", &ui.transform(), Bottom, {0, 190}, {960, 200});
+    auto& notice = noticeHolder.AddComponent<Quillmoor::Controllers::MapNotice>();
+    Image& noticePlate = Picture("MapNotice", &noticeHolder.transform(), "Sprites/UI/Plate", Centre, {}, {960, 200});
+    Text& noticeText = Label("MapNoticeText", &noticePlate.transform(), "", Centre, {0, 4}, {880, 160}, 50);
+    noticeText.color = kInk;
+    noticeText.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>().keys = {"Map.PinLocked", "Endless.Locked"};
+    notice.panel = Ref<GameObject>(&noticePlate.gameObject());
+    notice.text = Ref<Text>(&noticeText);
+    noticePlate.gameObject().SetActive(false);
     Text& stars =
         Label("MapStarsText", &topBar.transform(), "", Centre, {150, 0}, {320, 110}, 60, TextAnchor::MiddleLeft);
     stars.color = Color::White();

@@ -87,7 +87,8 @@ Button& TextButton(const std::string& name, Transform* parent, const std::string
     Button& button = IconButton(name, parent, alt ? "Sprites/UI/ButtonAlt" : "Sprites/UI/Button", anchor, at, size,
                                 std::move(onClick));
     Text& caption = Label(name + "Label", &button.transform(), captionKey, Centre, {}, size, 52);
-    caption.color = Color::White();
+    // Ink on the orange and teal of the kit: white on them stays under 2:1.
+    caption.color = {0.141f, 0.106f, 0.227f, 1};
     return button;
 }
 

@@ -64,7 +64,7 @@ public:
     }
 
     // Set when the application quits; Instance then makes nothing more.
-    static void OnApplicationQuit() { applicationIsQuitting = true; }
+    void OnApplicationQuit() override { applicationIsQuitting = true; }
     // Back to the start state (a new runtime in the same process, as tests make).
     static void ResetForNewRun() {
         std::lock_guard<std::recursive_mutex> hold(_lock);

@@ -9,12 +9,15 @@
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/SplashScreenController.h"
+#include "game/services/MyLocalNotification.h"
 
 using namespace Engine;
 using namespace ScreenPieces;
 
 void BuildSplashScene(Scene&) {
     EnsureProcessObjects(CurrentWorld());
+    // The splash comes once a launch: the reminders are scheduled from here.
+    MyLocalNotification::CreateWithGameReminders();
     auto& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().localPosition = {0, 0, -10};
     cameraObject.AddComponent<Camera>().orthographicSize = 5;

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundsController.h"
+#include "game/localisation/LabelStrings.h"
 #include "game/localisation/LocalizableText.h"
 #include "game/localisation/LocalizedStringHelper.h"
 #include "game/localisation/SystemLanguage.h"
@@ -145,11 +146,11 @@ void UIPlayerSettings::FullScreenClick() {
     PlayClick();
     Application* app = App();
     if (app == nullptr) return;
-    const bool on = !app->fullScreen;
-    if (app->setFullScreen)
-        app->setFullScreen(on);
+    // The same switch as F11.
+    if (app->toggleFullscreen)
+        app->fullScreen = app->toggleFullscreen();
     else
-        app->fullScreen = on;
+        app->fullScreen = !app->fullScreen;
     PlayerSettings::SetFullScreen(app->fullScreen);
     Refresh();
 }
@@ -213,6 +214,10 @@ UIPlayerSettings& UIPlayerSettings::Build(Transform* parent) {
         Text& label = Label(name + "Text", p, "", Centre, {0, y + 70}, {760, 70}, 46);
         label.color = kInk;
         caption = Ref<Text>(&label);
+        auto& strings = label.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+        const std::string key = name == "MusicVolumeSlider" ? "Settings.Music" : "Settings.Effects";
+        strings.keys = {key};
+        strings.compose = [](const std::string& k) { return Tr(k.c_str()) + ": 100"; };
         Image& track = Picture(name, p, "Sprites/UI/SliderTrack", Centre, {0, y}, {700, 56}, true);
         Image& fill = Picture(name + "Fill", &track.transform(), "Sprites/UI/ProgressFill", Centre, {}, {});
         Stretch(fill.gameObject());
@@ -231,14 +236,23 @@ UIPlayerSettings& UIPlayerSettings::Build(Transform* parent) {
     ui.musicSlider = slider("MusicVolumeSlider", 500, ui.musicText, &UIPlayerSettings::MusicChanged);
     ui.effectsSlider = slider("EffectsVolumeSlider", 310, ui.effectsText, &UIPlayerSettings::EffectsChanged);
 
-    auto wide = [&](const std::string& name, float y, void (UIPlayerSettings::*handler)(), Ref<Text>* caption) {
+    auto wide = [&](const std::string& name, float y, void (UIPlayerSettings::*handler)(), Ref<Text>* caption,
+                    const char* labelKey) {
         Button& b = TextButton(name, p, "", Centre, {0, y}, {700, 130}, on(handler), true);
+        if (Transform* l = b.transform().Find(name + "Label")) {
+            // "Sound: On": the setting's name and its state, each from the table.
+            auto& strings = l->gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+            strings.keys = {labelKey, "Common.On", "Common.Off"};
+            strings.compose = [labelKey](const std::string& k) {
+                return Tr(labelKey) + ": " + Tr(k == "Common.Off" ? "Common.Off" : "Common.On");
+            };
+        }
         if (caption != nullptr)
             *caption = Ref<Text>(b.transform().Find(name + "Label")->gameObject().GetComponent<Text>());
         return &b.gameObject();
     };
-    wide("SettingsSoundButton", 150, &UIPlayerSettings::SoundClick, &ui.soundText);
-    wide("ReducedMotionButton", 0, &UIPlayerSettings::ReducedMotionClick, &ui.motionText);
+    wide("SettingsSoundButton", 150, &UIPlayerSettings::SoundClick, &ui.soundText, "Common.Sound");
+    wide("ReducedMotionButton", 0, &UIPlayerSettings::ReducedMotionClick, &ui.motionText, "Settings.ReducedMotion");
     Text& language = Label("LanguageText", p, "", Centre, {0, -150}, {420, 110}, 50);
     language.color = kInk;
     ui.languageText = Ref<Text>(&language);
@@ -246,8 +260,8 @@ UIPlayerSettings& UIPlayerSettings::Build(Transform* parent) {
                on(&UIPlayerSettings::PreviousLanguageClick));
     IconButton("LanguageNextButton", p, "Sprites/UI/IconNext", Centre, {300, -150}, {120, 120},
                on(&UIPlayerSettings::NextLanguageClick));
-    ui.fullScreenButton =
-        Ref<GameObject>(wide("FullScreenButton", -300, &UIPlayerSettings::FullScreenClick, &ui.fullScreenText));
+    ui.fullScreenButton = Ref<GameObject>(
+        wide("FullScreenButton", -300, &UIPlayerSettings::FullScreenClick, &ui.fullScreenText, "Settings.FullScreen"));
     TextButton("ResetProgressButton", p, "Settings.ResetProgress", Centre, {0, -450}, {700, 130},
                on(&UIPlayerSettings::ResetProgressClick), true);
     TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 110}, {500, 140}, on(&UIPlayerSettings::Close));

@@ -9,6 +9,15 @@
 
 using namespace Engine;
 
+MyLocalNotification& MyLocalNotification::CreateWithGameReminders() {
+    auto& n = GameObject::Create("MyLocalNotification").AddComponent<MyLocalNotification>();
+    n.notificationsTime = {
+        {{"Notification.Daily.Title", "Notification.Daily.Message", true, true, true}, 12, 0, 1},
+        {{"Notification.Stars.Title", "Notification.Stars.Message", true, false, true}, 18, 0, 1},
+    };
+    return n;
+}
+
 void MyLocalNotification::Start() {
     myLocalNotification = Ref<MyLocalNotification>(this);
 

@@ -43,6 +43,9 @@ public:
     // The instance that started last; no guard against a second copy.
     static inline Engine::Ref<MyLocalNotification> myLocalNotification;
 
+    // The game's reminders on an object of their own: every start of the program makes one.
+    static MyLocalNotification& CreateWithGameReminders();
+
 protected:
     void Start() override;
     void OnDestroy() override;

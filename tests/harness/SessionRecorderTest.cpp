@@ -122,6 +122,35 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     EXPECT_EQ(Comparable(replayed), recordedEnd);
 }
 
+// A stored text is whatever the store file held; the recording must still be written whole.
+TEST(SessionRecorder, AStoredTextThatIsNotUtf8IsRecordedWithReplacement) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qm-session-bytes-" + std::to_string(::getpid()) + ".json");
+    Script start;
+    start.seed = 2;
+    start.startLevel = 1;
+    start.prefs = {{"lastRateUs", std::string("\xff"
+                                              "7")},
+                   {"maxOpenLevel", 3}};
+    {
+        BoardFixture a(start.seed);
+        auto recorder = SessionRecorder::Attach(a.host.world(), start, path);
+        a.StartScript(start);
+        ASSERT_TRUE(a.Still());
+        ASSERT_TRUE(recorder->Finish());
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << text.str();
+    EXPECT_EQ(j["prefs"]["lastRateUs"],
+              "\xef\xbf\xbd"
+              "7");
+    EXPECT_EQ(j["prefs"]["maxOpenLevel"], 3);
+}
+
 // Undos by key, by the HUD's button and from the lose dialog are written as steps and replay to
 // the same board, the same moves and the same saved stars.
 TEST(SessionRecorder, ASessionWithUndosReplaysToTheSameEndState) {

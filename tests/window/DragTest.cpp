@@ -2,6 +2,9 @@
 // solves is won and saved.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/window/WindowSession.h"
 
 namespace Quillmoor::WindowTest {
@@ -21,7 +24,7 @@ TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
     Options options;
     options.args = {"--level", "1"};
     ASSERT_TRUE(s.Start(options, why)) << why;
-    const nlohmann::json start = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Game" && j["input"]; });
+    const nlohmann::json start = s.WaitFor(Playing);
     ASSERT_EQ(start["level"], 1) << start.dump();
     const auto [x, y] = CellAt(start, 1, 1);
     const int cell = start["window"]["cell"].get<int>();
@@ -33,6 +36,27 @@ TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
         s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 1 && j["stars"] == 3; });
     EXPECT_EQ(end["currentMove"], 1) << end.dump();
     EXPECT_EQ(end["stars"], 3) << end.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+}
+
+// A click whose pointer slips a little is no swipe: the block stays and no move is counted.
+TEST(WindowDrag, ADragOfFifteenPixelsIsNoMove) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    Session s("shortdrag");
+    std::string why;
+    Options options;
+    options.args = {"--level", "1"};
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    const nlohmann::json start = s.WaitFor(Playing);
+    const auto [x, y] = CellAt(start, 1, 1);
+    ASSERT_GE(x, 0) << start.dump();
+    ASSERT_GT(start["window"]["cell"].get<int>(), 60) << "15 px must be under a quarter of a cell";
+
+    s.Drag(x, y, x, y + 15, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const nlohmann::json after = s.State();
+    EXPECT_EQ(after["currentMove"], 0) << after.dump();
+    EXPECT_EQ(after["board"], start["board"]) << after.dump();
     EXPECT_EQ(s.Quit(), 0) << s.Output();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/window/WindowSession.h"
 
+#include <sqlite3.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +116,11 @@ bool Image::WritePng(const fs::path& file) const {
     const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
+}
+
+bool Playing(const nlohmann::json& j) {
+    return j.is_object() && j["scene"] == "Game" && j["input"] == true && j["board"].is_array() &&
+           !j["board"].empty() && j["window"]["cells"].is_array() && !j["window"]["cells"].empty();
 }
 
 double ContrastRatio(double l1, double l2) {
@@ -326,7 +333,12 @@ nlohmann::json Session::State(double timeoutSeconds) {
     while (Clock::now() < end) {
         if (fs::exists(file)) {
             auto j = nlohmann::json::parse(ReadFile(file), nullptr, false);
-            if (!j.is_discarded()) return j;
+            if (!j.is_discarded()) {
+                if (j["log"].is_array())
+                    for (const auto& line : j["log"])
+                        if (line.is_string()) log_.push_back(line.get<std::string>());
+                return j;
+            }
         }
         if (!Running()) return nullptr;
         // A signal that came before the handler was installed is lost: ask again.
@@ -348,6 +360,23 @@ nlohmann::json Session::WaitFor(const std::function<bool(const nlohmann::json&)>
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < end && Running());
     return last;
+}
+
+nlohmann::json Session::WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds) {
+    nlohmann::json previous;
+    return WaitFor(
+        [&](const nlohmann::json& j) {
+            const bool settled =
+                ready(j) && !previous.is_null() && previous["window"]["buttons"] == j["window"]["buttons"];
+            previous = j;
+            return settled;
+        },
+        timeoutSeconds);
+}
+
+int Session::LogCount(const std::string& part) const {
+    return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
 bool Session::Running() const {
@@ -377,5 +406,31 @@ void Session::StopGame() {
 }
 
 std::string Session::Output() const { return ReadFile(folder_ / "game.log"); }
+
+bool Session::StorePrefs(const std::vector<std::pair<std::string, int>>& prefs, std::string& why) const {
+    sqlite3* db = nullptr;
+    const std::string file = (dataDir() / "prefs.sqlite").string();
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        why = "cannot open " + file;
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &insert,
+                                  nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : prefs) {
+        if (!ok) break;
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, value);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    if (!ok) why = std::string("cannot store the preferences: ") + sqlite3_errmsg(db);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ok;
+}
 
 }  // namespace Quillmoor::WindowTest

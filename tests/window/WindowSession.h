@@ -34,6 +34,11 @@ struct Image {
     bool WritePng(const std::filesystem::path& file) const;
 };
 
+// Whether a state is of a level in play: the game screen with its board built and taking input.
+// (Input alone is not enough: the gate is still open from the screen before until the level's
+// start closes it.)
+bool Playing(const nlohmann::json& state);
+
 // WCAG contrast ratio of two relative luminances.
 double ContrastRatio(double l1, double l2);
 
@@ -77,8 +82,15 @@ public:
 
     // The game's state (the object a script's dump prints), or null when it did not answer.
     nlohmann::json State(double timeoutSeconds = 10);
+    // Every log line the states read so far carried, the first start's included (each state
+    // carries only the lines that are new since the one before).
+    const std::vector<std::string>& LogLines() const { return log_; }
+    int LogCount(const std::string& part) const;
     // Asks for the state until `done` holds for it or the time is up; returns the last state.
     nlohmann::json WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds = 20);
+    // As WaitFor, and the buttons have stopped moving between two answers (a scroll or a pop-up
+    // has come to rest): what a screenshot should be taken of.
+    nlohmann::json WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds = 20);
 
     // Asks the game to quit (as a window manager's close does) and waits; the exit status, or -1
     // when it had to be killed.
@@ -86,6 +98,9 @@ public:
     bool Running() const;
     // What the game printed so far (stdout and stderr).
     std::string Output() const;
+
+    // Stores progress in the data folder before Start, as an earlier session would have left it.
+    bool StorePrefs(const std::vector<std::pair<std::string, int>>& prefs, std::string& why) const;
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path dataDir() const { return folder_ / "data"; }
@@ -105,6 +120,7 @@ private:
     std::string window_;
     int gameStatus_ = -1;
     bool keep_ = false;
+    std::vector<std::string> log_;
 };
 
 }  // namespace Quillmoor::WindowTest

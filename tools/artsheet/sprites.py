@@ -328,6 +328,8 @@ def ui_kit():
     pill_button('UI/Button_pressed.svg', 480, 160, ORANGE, ORANGE_DEEP, True)
     pill_button('UI/ButtonAlt.svg', 480, 160, TEAL, TEAL_DEEP, False)
     pill_button('UI/ButtonAlt_pressed.svg', 480, 160, TEAL, TEAL_DEEP, True)
+    # A button that cannot be pressed yet (the locked endless start).
+    pill_button('UI/ButtonOff.svg', 480, 160, '#c3c6d2', '#8e92a6', False)
     for name, icon in ICONS.items():
         round_button('UI/Icon%s.svg' % name, icon)
         round_button('UI/Icon%s_pressed.svg' % name, icon, pressed=True)
@@ -373,8 +375,15 @@ def ui_kit():
     glow = ''.join('<polygon points="%s" fill="#fff3a0" stroke="%s" stroke-width="5" stroke-linejoin="round"/>' % (
         star_points(80 + 74 * math.cos(math.radians(a)), 76 + 74 * math.sin(math.radians(a)), 14, 5, 4, 0), INK) for a in (-150, -30, 90))
     pin('UI/LevelPinCurrent.svg', '#ffd23a', '#f08a1c', '#ffffff', glow + '\n')
-    pin('UI/LevelPinLocked.svg', '#aab0c8', '#6c7290', '#d4d8e8',
-        '<g transform="translate(48 44) scale(0.5)">%s</g>\n' % lock.replace('url(#lockg)', '#c9cde0'))
+    # The locked pin's padlock is the badge on its corner: a second one inside would sit under the number.
+    pin('UI/LevelPinLocked.svg', '#aab0c8', '#6c7290', '#d4d8e8')
+
+    # Plate behind the head-up display's texts, so that they read on every pack's background.
+    w, h = 400, 240
+    defs = linear('plate', [(0, CREAM, 1), (1, CREAM_DEEP, 1)], 0, 0, 0, h)
+    b = '<rect x="8" y="16" width="384" height="216" rx="56" fill="%s" stroke="%s" stroke-width="8" opacity="0.9"/>\n' % (mix(CREAM_DEEP, INK, 0.35), INK)
+    b += '<rect x="8" y="8" width="384" height="216" rx="56" fill="url(#plate)" stroke="%s" stroke-width="8" opacity="0.94"/>\n' % INK
+    write('UI/Plate.svg', b, w, h, defs)
 
     # Slider, progress bar, loading panel.
     defs = linear('track', [(0, '#3a3558', 1), (1, '#5a557c', 1)], 0, 0, 0, 48)

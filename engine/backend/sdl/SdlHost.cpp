@@ -14,6 +14,12 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
 
+#if defined(QM_HAS_X11)
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -41,6 +47,31 @@ bool GlIsSoftware() {
            std::strstr(s, "Software") != nullptr;
 }
 
+// Whether a window manager runs on the window's display. Without one the full-screen request
+// SDL sends reaches nobody, and the window keeps its size while SDL draws for the screen's.
+bool HasWindowManager(SDL_Window* window) {
+#if defined(QM_HAS_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                        &after, &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+    if (data != nullptr) XFree(data);
+    return has;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 }  // namespace
 
 SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Options options)
@@ -63,9 +94,11 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
         return;
     }
     ttfUp_ = true;
+    // Pads are welcome, never needed: without the subsystem the game plays as before.
+    padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsUp_) Log::Info(std::string("window: no game controller support: ") + SDL_GetError());
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, options_.windowWidth), std::max(1, options_.windowHeight), flags);
     if (window_ == nullptr) {
@@ -96,6 +129,7 @@ SdlHost::SdlHost(World& world, Application& app, const Resources& resources, Opt
     EventSystem::Of(world_).SetTextMeasurer(text_.get());
     UpdateLayout();
     SDL_ShowWindow(window_);
+    if (options_.fullscreen) SetFullscreen(true);
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
@@ -110,6 +144,9 @@ SdlHost::~SdlHost() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (screensaverOff_) SDL_EnableScreenSaver();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (ttfUp_) TTF_Quit();
     // Video only: the audio device is left to the process exit (see SdlMixer::ReleaseForExit).
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -222,6 +259,60 @@ Key SdlHost::MapKey(SDL_Keycode key) {
     return Key::Unknown;
 }
 
+bool SdlHost::MapPadButton(Uint8 button, PadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = PadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = PadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = PadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = PadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::Up;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::Down;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::Left;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::Right;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SdlHost::OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (c == nullptr) {
+        Log::Warning(std::string("window: a game controller cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (pads_.count(id) != 0) {
+        SDL_GameControllerClose(c);  // SDL opens it again for each reference; one is enough
+        return;
+    }
+    pads_[id].controller = c;
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("window: game controller ") + (name != nullptr ? name : "(no name)") + " connected");
+}
+
 int SdlHost::TouchPointer(SDL_FingerID finger, bool down) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     if (!down) return -1;
@@ -300,6 +391,39 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
             world_.QueueKey({key, down});
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                // Whatever it held is let go, so no direction stays pressed.
+                for (const PadEvent& up : it->second.stick.Move(0, 0)) world_.QueuePad(up);
+                SDL_GameControllerClose(it->second.controller);
+                pads_.erase(it);
+                Log::Info("window: a game controller was disconnected");
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton b;
+            if (pads_.count(e.cbutton.which) != 0 && MapPadButton(e.cbutton.button, b))
+                world_.QueuePad({b, e.type == SDL_CONTROLLERBUTTONDOWN});
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(e.caxis.which);
+            if (it == pads_.end()) break;
+            Pad& pad = it->second;
+            const float v = static_cast<float>(e.caxis.value) / 32767.f;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                pad.x = v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                pad.y = v;
+            else
+                break;
+            for (const PadEvent& d : pad.stick.Move(pad.x, pad.y)) world_.QueuePad(d);
+            break;
+        }
         case SDL_TEXTINPUT:
             EventSystem::Of(world_).QueueText(e.text.text);
             break;
@@ -313,13 +437,35 @@ void SdlHost::PollEvents() {
     while (SDL_PollEvent(&e) != 0) HandleEvent(e);
 }
 
-void SdlHost::ToggleFullscreen() { SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0); }
+void SdlHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+bool SdlHost::IsFullscreen() const {
+    return fullscreenByHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void SdlHost::SetFullscreen(bool on) {
-    if (window_ == nullptr) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        Log::Warning(std::string("window: full screen could not be switched: ") + SDL_GetError());
-    app_.fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (window_ == nullptr || on == IsFullscreen()) return;
+    if (on && !HasWindowManager(window_)) {
+        SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+        SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+        SDL_Rect display{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0 || display.w <= 0) {
+            Log::Warning(std::string("window: no display size for full screen: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        fullscreenByHand_ = true;
+    } else if (!on && fullscreenByHand_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+        SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+        fullscreenByHand_ = false;
+    } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("window: full screen cannot be changed: ") + SDL_GetError());
+    }
+    // The size may come later, from the window system; the resize event lays out again then.
     UpdateLayout();
 }
 

@@ -74,9 +74,12 @@ public:
     // The result of the last screenshot taken: empty when it was written.
     const std::optional<std::string>& screenshotResult() const { return screenshotResult_; }
 
+    // SDL's desktop-sized full screen where a window manager runs; without one, which nobody
+    // would act on, a borderless window the size of its display. The layout follows the size
+    // the window then really has.
     void ToggleFullscreen();
-    // Keeps the application's fullScreen flag true to the window.
     void SetFullscreen(bool on);
+    bool IsFullscreen() const;
     const Letterbox& letterbox() const { return box_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -84,6 +87,8 @@ public:
     SdlRenderer* drawer() const { return draw_.get(); }
 
     static Key MapKey(SDL_Keycode key);
+    // A game controller's button as the runtime names it; false for buttons the game has no use for.
+    static bool MapPadButton(Uint8 button, PadButton& out);
 
 private:
     bool CreateRenderer();
@@ -91,6 +96,7 @@ private:
     void PollEvents();
     void HandleEvent(const SDL_Event& e);
     int TouchPointer(SDL_FingerID finger, bool down);
+    void OpenPad(int deviceIndex);
 
     World& world_;
     Application& app_;
@@ -108,6 +114,17 @@ private:
     std::optional<std::filesystem::path> screenshot_;
     std::optional<std::string> screenshotResult_;
     std::map<SDL_FingerID, int> fingers_;
+    bool padsUp_ = false;
+    // Open game controllers by instance id, each with its left stick read as a d-pad.
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        StickDirections stick;
+        float x = 0, y = 0;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
+    // Full screen made by hand (no window manager), and the window it replaced.
+    bool fullscreenByHand_ = false;
+    SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
 };
 

@@ -94,7 +94,8 @@ void SdlRenderer::Render(World& world) {
     if (vp.w <= 0 || vp.h <= 0) vp = {0, 0, outW, outH};
     // The bars only: the game's area is filled with the camera's background below, and every
     // pixel cleared twice is a memory pass the software renderer pays each frame.
-    if (vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH) {
+    const bool bars = vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH;
+    if (bars) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
@@ -112,6 +113,7 @@ void SdlRenderer::Render(World& world) {
     textures_.NextFrame();
     lastFrame_ = FrameItems(world);
     const std::size_t cover = FirstShown(lastFrame_, vp);
+    if (bars) DrawBackdropInBars(lastFrame_, cover, vp, outW, outH);
     // A screen-filling opaque picture leaves nothing of the camera's colour to see; filling it
     // anyway is a whole-screen memory pass every frame.
     if (cover == lastFrame_.size()) {
@@ -137,6 +139,46 @@ void SdlRenderer::Render(World& world) {
             DrawPicture(item);
         if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     }
+}
+
+void SdlRenderer::DrawBackdropInBars(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& vp,
+                                     int outW, int outH) {
+    // The backdrop: the topmost opaque picture that fills the screen, else the first picture
+    // behind the world that fills it.
+    const DrawItem* backdrop = cover < items.size() ? &items[cover] : nullptr;
+    for (std::size_t i = 0; backdrop == nullptr && i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        if (d.layer != DrawLayer::Behind || d.kind != DrawKind::UiSprite || d.sprite.empty() || d.clipped) continue;
+        const SDL_FRect r = ToTarget(d.screenRect);
+        if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= static_cast<float>(vp.w) - 0.5f &&
+            r.y + r.h >= static_cast<float>(vp.h) - 0.5f)
+            backdrop = &d;
+    }
+    if (backdrop == nullptr || backdrop->color.a <= 0) return;
+    const SDL_FRect r = ToTarget(backdrop->screenRect);
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (w <= 0 || h <= 0) return;
+    bool opaque = false;
+    SDL_Texture* texture = textures_.Get(backdrop->sprite, w, h, &opaque);
+    if (texture == nullptr) return;
+    const Color& c = backdrop->color;
+    SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(texture, Channel(c.a));
+    SDL_SetTextureBlendMode(texture, opaque && c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const int x0 = vp.x + static_cast<int>(std::lround(r.x)), y0 = vp.y + static_cast<int>(std::lround(r.y));
+    // Copies k steps away to either side until the window's edge; odd steps are mirrored.
+    const bool across = vp.x > 0 || vp.w < outW;
+    const int step = across ? w : h;
+    const int reach = across ? std::max(x0, outW - (x0 + w)) : std::max(y0, outH - (y0 + h));
+    for (int k = 1; (k - 1) * step < reach; ++k)
+        for (int side : {-1, 1}) {
+            const SDL_Rect dst = across ? SDL_Rect{x0 + side * k * w, y0, w, h} : SDL_Rect{x0, y0 + side * k * h, w, h};
+            const SDL_RendererFlip flip =
+                k % 2 == 0 ? SDL_FLIP_NONE : (across ? SDL_FLIP_HORIZONTAL : SDL_FLIP_VERTICAL);
+            SDL_RenderCopyEx(renderer_, texture, nullptr, &dst, 0, nullptr, flip);
+        }
+    SDL_RenderSetViewport(renderer_, &vp);
 }
 
 void SdlRenderer::DrawPicture(const DrawItem& item) {
@@ -196,6 +238,39 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     SDL_RenderCopy(renderer_, texture, nullptr, &dst);
 }
 
+namespace {
+// A PNG is written beside its place, read back, and only then renamed over it: a full disk or a
+// failing device must end as an error, never as a truncated picture reported as saved.
+bool WritePngInPlace(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        error = "screenshot: " + file.string() + " is not a regular file";
+        return false;
+    }
+    const std::filesystem::path part = file.string() + ".part";
+    bool ok = IMG_SavePNG(surface, part.string().c_str()) == 0;
+    if (!ok) error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
+    if (ok) {
+        SDL_Surface* back = IMG_Load(part.string().c_str());
+        ok = back != nullptr && back->w == surface->w && back->h == surface->h;
+        if (back != nullptr) SDL_FreeSurface(back);
+        if (!ok)
+            error =
+                "screenshot: cannot write " + file.string() + ": the written picture does not read back (disk full?)";
+    }
+    if (ok) {
+        std::filesystem::rename(part, file, ec);
+        if (ec) {
+            ok = false;
+            error = "screenshot: cannot write " + file.string() + ": " + ec.message();
+        }
+    }
+    if (!ok) std::filesystem::remove(part, ec);
+    return ok;
+}
+}  // namespace
+
 bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error) {
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -212,10 +287,8 @@ bool SdlRenderer::SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
     if (!ok)
         error = std::string("screenshot: cannot read the window: ") + SDL_GetError();
-    else if (IMG_SavePNG(surface, file.string().c_str()) != 0) {
-        ok = false;
-        error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
-    }
+    else
+        ok = WritePngInPlace(surface, file, error);
     SDL_FreeSurface(surface);
     return ok;
 }

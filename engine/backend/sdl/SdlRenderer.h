@@ -48,6 +48,10 @@ private:
     bool CoversWithOpaquePicture(const DrawItem& item, const SDL_Rect& viewport);
     // The last item that covers the whole viewport; items.size() when none does.
     std::size_t FirstShown(const std::vector<DrawItem>& items, const SDL_Rect& viewport);
+    // The bars of a window wider or taller than the game's area: the scene's backdrop goes on
+    // into them, mirrored at each edge so it continues without a seam, instead of black.
+    void DrawBackdropInBars(const std::vector<DrawItem>& items, std::size_t cover, const SDL_Rect& viewport, int outW,
+                            int outH);
     void DrawPicture(const DrawItem& item);
     void DrawText(const DrawItem& item);
 

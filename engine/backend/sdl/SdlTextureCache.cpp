@@ -144,6 +144,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
     const Source* source = FindSource(name);
+    if (source == nullptr && missing_.find(name) != missing_.end()) return nullptr;
     const int askedW = std::get<1>(key), askedH = std::get<2>(key);
     if (source != nullptr && !diskCache_.empty() && !diskCacheBroken_ && askedW * askedH >= diskCacheMinPixels) {
         diskFile = DiskFile(*source, askedW, askedH);
@@ -189,6 +190,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque) {
             SDL_RWclose(rw);
         }
     } else if (auto png = resources_.Resolve(name + ".png")) {
+        if (RefuseLarge(name, *png)) return nullptr;
         surface = IMG_Load(png->string().c_str());
     } else {
         missing_.insert(name);
@@ -328,10 +330,24 @@ void SdlTextureCache::WriteDisk(const std::filesystem::path& file, SDL_Surface* 
     if (ec) std::filesystem::remove(part, ec);
 }
 
+// The largest shipped picture is some 30 KB; one far beyond this would stall the first frame for
+// as long as it takes to read and rasterise, so it is refused.
+constexpr std::uintmax_t kMaxArtBytes = 4u << 20;
+
+bool SdlTextureCache::RefuseLarge(const std::string& name, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size <= kMaxArtBytes) return false;
+    missing_.insert(name);
+    Log::Error("picture " + name + ": " + file.string() + " is " + std::to_string(size) +
+               " bytes, over the 4 MiB limit for art; it is not drawn");
+    return true;
+}
+
 const SdlTextureCache::Source* SdlTextureCache::FindSource(const std::string& name) {
     if (auto it = sources_.find(name); it != sources_.end()) return &it->second;
     auto file = resources_.Resolve(name + ".svg");
-    if (!file) return nullptr;
+    if (!file || RefuseLarge(name, *file)) return nullptr;
     std::ifstream in(*file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -71,6 +71,8 @@ private:
         float height = 0;
     };
     const Source* FindSource(const std::string& name);
+    // True (and one error line) when an art file is too large to be read.
+    bool RefuseLarge(const std::string& name, const std::filesystem::path& file);
     SDL_Texture* Rasterise(const Key& key, bool* opaque);
     std::filesystem::path DiskFile(const Source& source, int w, int h) const;
     SDL_Surface* ReadDisk(const std::filesystem::path& file, int w, int h) const;

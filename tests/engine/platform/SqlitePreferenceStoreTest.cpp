@@ -205,7 +205,14 @@ TEST_F(SqlitePreferenceStoreTest, StaleJournalIsMovedAsideWithItsFile) {
     EXPECT_EQ(ReadBytes(store.MovedAsideTo().string() + "-wal"), "old journal");
 }
 
-TEST_F(SqlitePreferenceStoreTest, WithoutWritePermissionTheGameRunsOnMemory) {
+// What MakeValidStore left, as every run that cannot write must still see it.
+void ExpectWonValues(Engine::PreferenceStore& store) {
+    EXPECT_EQ(store.GetInt("starsLevel_7"), 3);
+    EXPECT_EQ(store.GetInt("starsLevel_298"), 2);
+    EXPECT_EQ(store.GetString("lastRateUs"), "638400000000000000");
+}
+
+TEST_F(SqlitePreferenceStoreTest, WithoutWritePermissionTheGamePlaysFromTheFileInMemory) {
     MakeValidStore();
     WithoutRoot([&] {
         const std::string before = ReadBytes(file_);
@@ -218,27 +225,37 @@ TEST_F(SqlitePreferenceStoreTest, WithoutWritePermissionTheGameRunsOnMemory) {
             EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
             EXPECT_NE(lines[0].text.find("in memory"), std::string::npos) << lines[0].text;
             EXPECT_TRUE(store.IsInMemory());
-            EXPECT_TRUE(store.SetInt("maxOpenLevel", 3));
+            EXPECT_FALSE(store.SavesProgress());
+            ExpectWonValues(store);
+            EXPECT_FALSE(store.SetInt("maxOpenLevel", 3)) << "not durable";
             EXPECT_EQ(store.GetInt("maxOpenLevel"), 3);
         }
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
-        EXPECT_EQ(ReadBytes(file_), before) << "the unusable file is left as it was";
+        EXPECT_EQ(ReadBytes(file_), before) << "the file is left as it was";
         EXPECT_TRUE(MovedAside().empty());
     });
 }
 
-TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsMovedAside) {
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFileIsPlayedAndLeftAsItWas) {
     MakeValidStore();
     WithoutRoot([&] {
+        const std::string before = ReadBytes(file_);
         fs::permissions(file_, fs::perms::owner_read, fs::perm_options::replace);
-        Engine::SqlitePreferenceStore store(file_);
-        EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Error), 1);
-        EXPECT_FALSE(store.IsInMemory());
-        EXPECT_EQ(MovedAside().size(), 1u);
+        {
+            Engine::SqlitePreferenceStore store(file_);
+            EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Error), 1);
+            EXPECT_TRUE(store.IsReadOnly());
+            EXPECT_FALSE(store.SavesProgress());
+            ExpectWonValues(store);
+            EXPECT_FALSE(store.SetInt("starsLevel_7", 1));
+            EXPECT_EQ(store.GetInt("starsLevel_7"), 1) << "the running game sees its own writes";
+        }
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(ReadBytes(file_), before);
     });
 }
 
-TEST_F(SqlitePreferenceStoreTest, AFailingWriteNamesTheKeyAndKeepsWhatWasStored) {
+TEST_F(SqlitePreferenceStoreTest, AFailingWriteIsKeptInMemoryAndSavedOnceTheFileTakesWrites) {
     MakeValidStore();
     log_.TakeCaptured();
     {
@@ -250,17 +267,149 @@ TEST_F(SqlitePreferenceStoreTest, AFailingWriteNamesTheKeyAndKeepsWhatWasStored)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, Engine::LogLevel::Error);
         EXPECT_NE(lines[0].text.find("\"lastTimeVideo\""), std::string::npos) << lines[0].text;
-        EXPECT_FALSE(store.HasKey("lastTimeVideo"));
-        EXPECT_EQ(store.GetInt("starsLevel_7"), 3);
-        // The store goes on working for writes that fit.
-        EXPECT_TRUE(store.SetInt("starsLevel_7", 2));
+        EXPECT_FALSE(store.SavesProgress());
+        EXPECT_EQ(store.GetString("lastTimeVideo").size(), 64u * 1024) << "the running game keeps the value";
+        ExpectWonValues(store);
+        // Still full: each later write tries again, quietly.
+        EXPECT_FALSE(store.SetInt("starsLevel_7", 2));
+        EXPECT_EQ(store.GetInt("starsLevel_7"), 2);
+        EXPECT_TRUE(log_.TakeCaptured().empty());
+        // Room again: the next write brings everything kept since.
+        sqlite3_exec(store.Handle(), "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr);
+        EXPECT_TRUE(store.SetInt("maxOpenLevel", 5));
+        EXPECT_TRUE(store.SavesProgress());
+        EXPECT_TRUE(MovedAside().empty());
     }
     Engine::SqlitePreferenceStore again(file_);
     EXPECT_EQ(again.GetInt("starsLevel_7"), 2);
-    EXPECT_EQ(again.GetInt("starsLevel_299"), 3);
-    EXPECT_EQ(again.GetString("lastRateUs"), "638400000000000000");
-    EXPECT_FALSE(again.HasKey("lastTimeVideo"));
+    EXPECT_EQ(again.GetInt("maxOpenLevel"), 5);
+    EXPECT_EQ(again.GetString("lastTimeVideo").size(), 64u * 1024);
+    EXPECT_EQ(again.GetInt("starsLevel_298"), 2);
     EXPECT_EQ(log_.CountAtLeast(Engine::LogLevel::Warning), 0);
+}
+
+// A second program holding the write lock for longer than the store waits.
+TEST_F(SqlitePreferenceStoreTest, ALockedFileIsLeftInPlaceAndWrittenOnceFree) {
+    MakeValidStore();
+    const std::string before = ReadBytes(file_);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM prefs WHERE key = 'x'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    log_.TakeCaptured();
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        const auto lines = log_.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("locked"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(file_.string()), std::string::npos) << lines[0].text;
+        EXPECT_TRUE(store.IsInMemory());
+        EXPECT_FALSE(store.SavesProgress());
+        ExpectWonValues(store);
+        EXPECT_FALSE(store.SetInt("maxOpenLevel", 8));
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(ReadBytes(file_), before);
+
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(store.SetInt("starsLevel_8", 1));
+        EXPECT_TRUE(store.SavesProgress());
+        EXPECT_EQ(store.GetInt("maxOpenLevel"), 8);
+    }
+    sqlite3_close(other);
+    Engine::SqlitePreferenceStore again(file_);
+    EXPECT_EQ(again.GetInt("maxOpenLevel"), 8);
+    EXPECT_EQ(again.GetInt("starsLevel_8"), 1);
+    ExpectWonValues(again);
+}
+
+// A file in the older rollback journal held for writing: not even readers get in. The game reads it
+// as it stands on disk, and never lowers what the file holds.
+TEST_F(SqlitePreferenceStoreTest, AFileHeldInRollbackModeIsReadAsItStandsAndNeverLowered) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('maxOpenLevel', 9);"
+                           "BEGIN EXCLUSIVE",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Engine::SqlitePreferenceStore store(file_);
+        EXPECT_FALSE(store.SavesProgress());
+        EXPECT_EQ(store.GetInt("maxOpenLevel"), 9);
+        EXPECT_FALSE(store.SetInt("starsLevel_9", 2));
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(store.SetInt("starsLevel_10", 1));
+        EXPECT_TRUE(store.SavesProgress());
+    }
+    sqlite3_close(other);
+    Engine::SqlitePreferenceStore again(file_);
+    EXPECT_EQ(again.GetInt("maxOpenLevel"), 9);
+    EXPECT_EQ(again.GetInt("starsLevel_9"), 2);
+    EXPECT_EQ(again.GetInt("starsLevel_10"), 1);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+// Tables a store file can hold that would misread or refuse values: each is damage, moved aside
+// exactly as it was found.
+TEST_F(SqlitePreferenceStoreTest, SchemasThatMisreadOrRefuseValuesAreMovedAsideUntouched) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"a text value column", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID"},
+        {"an integer value column", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER)"},
+        {"no value column", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, v)"},
+        {"a trigger refusing inserts",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'read only'); END"},
+        {"a trigger turning values into text",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 'x' || value WHERE key = new.key; END"},
+        {"a view in the table's place",
+         "CREATE TABLE p(k, v); CREATE VIEW prefs AS SELECT k AS key, v AS value FROM p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const std::string before = ReadBytes(file_);
+        log_.TakeCaptured();
+        {
+            Engine::SqlitePreferenceStore store(file_);
+            const auto lines = log_.TakeCaptured();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].text.find("damaged"), std::string::npos) << lines[0].text;
+            EXPECT_TRUE(store.SavesProgress());
+            ASSERT_TRUE(store.SetInt("maxOpenLevel", 4));
+            ASSERT_TRUE(store.SetString("lastRateUs", "12"));
+        }
+        const auto aside = MovedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), before) << "moved byte for byte";
+        Engine::SqlitePreferenceStore again(file_);
+        EXPECT_EQ(again.GetInt("maxOpenLevel"), 4);
+        EXPECT_EQ(again.GetString("lastRateUs"), "12") << "text stays text";
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFolderThatIsARegularFileIsNamedAsItself) {
+    WriteBytes(dir_ / "data", "not a folder");
+    const fs::path inside = Engine::SqlitePreferenceStore::FileIn(dir_ / "data");
+    log_.TakeCaptured();
+    Engine::SqlitePreferenceStore store(inside);
+    const auto lines = log_.TakeCaptured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find((dir_ / "data").string() + " is not a folder"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[0].text.find(inside.string()), std::string::npos) << lines[0].text;
+    EXPECT_FALSE(store.SavesProgress());
+    EXPECT_FALSE(store.SetInt("maxOpenLevel", 2));
+    EXPECT_EQ(store.GetInt("maxOpenLevel"), 2);
+    EXPECT_EQ(ReadBytes(dir_ / "data"), "not a folder");
 }
 
 // The child writes key "k<i % 37>" = round * 100000 + i (and a text twin every fifth write),

@@ -66,6 +66,26 @@ TEST_F(FocusTest, ArrowsMoveTowardsTheNearestButtonInThatDirection) {
     EXPECT_EQ(Focused(), "TopRight");
 }
 
+// A pad has no Tab: its d-pad starts focus, moves it, and A clicks.
+TEST_F(FocusTest, APadsDpadTakesFocusMovesItAndAClicks) {
+    host->StepFrame();
+    auto pad = [&](PadButton b) {
+        host->world().QueuePad({b, true});
+        host->StepFrame();
+        host->world().QueuePad({b, false});
+        host->StepFrame();
+    };
+    pad(PadButton::Down);
+    EXPECT_EQ(Focused(), "TopLeft");
+    pad(PadButton::Right);
+    EXPECT_EQ(Focused(), "TopRight");
+    pad(PadButton::Down);
+    EXPECT_EQ(Focused(), "Bottom");
+    pad(PadButton::A);
+    EXPECT_EQ(*bottom.clicks, 1);
+    EXPECT_EQ(*topLeft.clicks + *topRight.clicks, 0);
+}
+
 TEST_F(FocusTest, EnterAndSpaceClickTheFocusedButtonOnly) {
     host->StepFrame();
     Press(Key::Enter);

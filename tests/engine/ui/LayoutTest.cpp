@@ -4,6 +4,8 @@
 
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawList.h"
 #include "tests/engine/ui/UiTestKit.h"
 
@@ -264,4 +266,99 @@ TEST(TextLayout, WrapsAtWordsAlignsAndTruncates) {
     ExpectRect(items[0].rect, {195, 505 - 12, 11, 12});
 }
 
+// A label whose text runs longer than it was made for shrinks until the text shows whole, never
+// below the floor; a word is never cut between letters to make it fit.
+TEST(TextLayout, ShrinksToShowTheWholeTextDownToAFloor) {
+    auto host = MakeHost(540, 960);
+    Canvas& canvas = MakeCanvas();
+    GameObject& go = MakeRect("Label", canvas.transform(), {540, 960}, {200, 30});
+    Text& text = go.AddComponent<Text>();
+    text.fontSize = 20;  // letters 11 wide, spaces 6, lines 24 high
+    struct Case {
+        const char* text;
+        Vec2 size;
+        int fitted;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"short", {200, 30}, 20, true},
+        // 227 wide at 20: two lines of 24 do not fit in 30; at 17 one line of 193 does.
+        {"alpha beta gamma delta", {200, 30}, 17, true},
+        // Two lines fit at 20 when the label is tall enough.
+        {"alpha beta gamma delta", {200, 60}, 20, true},
+        // One word of 20 letters: 220 at 20, 198 at 18.
+        {"abcdefghijklmnopqrst", {200, 100}, 18, true},
+        // Far too long: the floor (60 %) and still cut.
+        {"alpha beta gamma delta epsilon zeta eta theta", {200, 12}, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text.text = c.text;
+        text.rectTransform().sizeDelta = c.size;
+        EXPECT_EQ(text.FittedFontSize(), c.fitted);
+        EXPECT_EQ(text.Fits(), c.fits);
+        EXPECT_EQ(text.FitsText(c.text), c.fits);
+        for (const TextLine& line : text.Layout()) EXPECT_LE(line.box.width, c.size.x + 0.5f);
+    }
+    // Drawn at the fitted size.
+    text.text = "alpha beta gamma delta";
+    text.rectTransform().sizeDelta = {200, 30};
+    const auto items = CollectUiDrawList(host->world());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].fontPixelSize, 17 * 0.5f, 1e-3f);
+}
+
 }  // namespace
+
+namespace {
+// Counts the bytes measured, the work a layout costs.
+class CountingMeasurer : public Engine::TextMeasurer {
+public:
+    float Width(std::string_view utf8, float fontSize) const override {
+        measured += utf8.size();
+        return ApproximateTextMeasurer::Shared().Width(utf8, fontSize);
+    }
+    float LineHeight(float fontSize) const override { return fontSize * 1.2f; }
+    mutable std::size_t measured = 0;
+};
+}  // namespace
+
+// A label shows what fits its rectangle; a text far longer costs no more to lay out than that.
+TEST(TextLayout, AVeryLongTextCostsOnlyWhatShows) {
+    auto host = MakeHost(540, 960);
+    Canvas& canvas = MakeCanvas();
+    CountingMeasurer counter;
+    canvas.eventSystem().SetTextMeasurer(&counter);
+    GameObject& go = MakeRect("Label", canvas.transform(), {540, 960}, {300, 100});
+    Text& text = go.AddComponent<Text>();
+    text.fontSize = 20;
+    const struct {
+        const char* name;
+        std::string unit;
+        HorizontalWrapMode wrap;
+    } cases[] = {
+        {"words", "lorem ", HorizontalWrapMode::Wrap},
+        {"one endless word", "x", HorizontalWrapMode::Wrap},
+        {"short lines", "ab\n", HorizontalWrapMode::Wrap},
+        {"one line that overflows", "lorem ", HorizontalWrapMode::Overflow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        text.horizontalOverflow = c.wrap;
+        std::size_t cost[2] = {};
+        std::vector<TextLine> shown[2];
+        for (int i = 0; i < 2; ++i) {
+            text.text.clear();
+            while (text.text.size() < (i == 0 ? 10000u : 100000u)) text.text += c.unit;
+            counter.measured = 0;
+            shown[i] = text.Layout();
+            cost[i] = counter.measured;
+        }
+        ASSERT_FALSE(shown[1].empty());
+        // Too long at any size: shrunk to its floor of 12, lines of 14.4 in 100.
+        EXPECT_LE(shown[1].size(), 6u) << "100 high at 14.4 a line";
+        EXPECT_EQ(shown[1].front().text, shown[0].front().text);
+        EXPECT_EQ(cost[1], cost[0]) << "ten times the text, the same work";
+    }
+    canvas.eventSystem().SetTextMeasurer(nullptr);
+}

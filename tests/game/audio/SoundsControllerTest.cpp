@@ -64,10 +64,11 @@ protected:
 TEST_F(SoundsTest, TheBuiltServiceHasTheGameClipsAndTheTitleTrackHeard) {
     SoundsController& sc = Make();
     EXPECT_EQ(SoundsController::controller.Get(), &sc);
-    ASSERT_EQ(sc.sounds.size(), 5u);
+    ASSERT_EQ(sc.sounds.size(), 6u);
     ASSERT_EQ(sc.gamePacksMusic.size(), 8u);
-    const char* effects[] = {"Sounds/Click", "Sounds/Swipe", "Sounds/Destroy", "Sounds/Win", "Sounds/Lose"};
-    for (int i = 0; i < 5; ++i) {
+    const char* effects[] = {"Sounds/Click", "Sounds/Swipe", "Sounds/Destroy",
+                             "Sounds/Win",   "Sounds/Lose",  "Sounds/Refuse"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(sc.sounds[i]->clip->name(), effects[i]);
         EXPECT_FALSE(sc.sounds[i]->isPlaying());
     }
@@ -324,13 +325,13 @@ TEST_F(SoundsTest, ASecondCopyRemovesItselfAndTheFirstSurvivesSceneLoads) {
 TEST_F(SoundsTest, IndexesOutsideTheSceneDataAreErrorsThatChangeNothing) {
     SoundsController& sc = Make();
     host.log().TakeCaptured();
-    sc.PlaySound(static_cast<Type>(5));
+    sc.PlaySound(static_cast<Type>(6));
     sc.SwipeToGameBackgroundMusic(8);
     sc.SwipeToGameBackgroundMusic(-1);
     host.StepSeconds(1.1);
     auto lines = host.log().TakeCaptured();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].text.find("sound type 5"), std::string::npos);
+    EXPECT_NE(lines[0].text.find("sound type 6"), std::string::npos);
     EXPECT_NE(lines[1].text.find("pack index 8"), std::string::npos);
     EXPECT_EQ(sc.AudibleTrack(), "Sounds/Main");
     EXPECT_TRUE(mixer.TakePlayedEffects().empty());

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
+#include "game/play/UIBuyHint.h"
 #include "tests/support/BoardFixture.h"
 
 using namespace QmTest;
@@ -158,6 +160,36 @@ TEST(Hints, ThePointerToTheHintButtonShowsOnTheThirdRestartAndAReleaseHidesIt) {
     const auto& s = SolutionMove(f, 0);
     ASSERT_TRUE(f.Swipe(s.x, s.y, s.direction));
     EXPECT_EQ(Engine::CurrentWorld().FindObject("TutorialHintPointer"), nullptr);
+}
+
+// The offer promises the moves a hint will really show: two, or one where the solution ends.
+TEST(Hints, TheOfferSaysHowManyMovesItWillShow) {
+    struct Case {
+        int moves, revealed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 0, "The next move of the solution will be shown."},
+        {3, 0, "The next two moves of the solution will be shown."},
+        {3, 2, "The next move of the solution will be shown."},
+        {5, 2, "The next two moves of the solution will be shown."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.moves) + " moves, " + std::to_string(c.revealed) + " revealed");
+        BoardFixture f;
+        Script s;
+        s.levels[20] = LevelFromRows({"01", "10", "10"},
+                                     std::vector<Move>(static_cast<std::size_t>(c.moves), Move{0, 0, QmTest::D::Up}));
+        s.startLevel = 20;
+        s.prefs = {{"isRateUs", 1}};
+        f.StartScript(s);
+        GameController& gc = f.controller();
+        gc.countByHint = c.revealed;
+        ASSERT_EQ(gc.modelLevel->solutions.size(), static_cast<std::size_t>(c.moves));
+        gc.HintButton();
+        ASSERT_NE(gc.uiBuyHint->message.Get(), nullptr);
+        EXPECT_EQ(gc.uiBuyHint->message->text, c.message);
+    }
 }
 
 TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {

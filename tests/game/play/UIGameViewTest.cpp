@@ -22,20 +22,26 @@ TEST(UIGameView, LevelNumberMovesAndStars) {
     f.StartScript(s);
     UIGameView& view = *f.controller().gameView;
     EXPECT_EQ(view.levelText->text, "7");
-    EXPECT_EQ(view.movesText->text, "Moves\n0/5");
+    EXPECT_EQ(view.movesText->text, "Moves\n0/5\n7 left");
     EXPECT_EQ(view.movesText->transform().localScale.x, 1) << "no pulse at the start";
     EXPECT_EQ(view.countStars, 7);
 
-    // m = 5: three stars after 4 moves, two after 5, one after 6, none (and lost) after 7.
-    const std::pair<int, int> stars[] = {{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 2}, {6, 1}, {7, 0}};
-    for (auto [move, shown] : stars) {
+    // m = 5: three stars after 4 moves, two after 5, one after 6, none (and lost) after 7; the
+    // third line counts the moves before the loss down to the last one.
+    struct After {
+        int move, shown;
+        const char* left;
+    };
+    const After stars[] = {{1, 3, "\n6 left"}, {2, 3, "\n5 left"},    {3, 3, "\n4 left"}, {4, 3, "\n3 left"},
+                           {5, 2, "\n2 left"}, {6, 1, "\nLast move"}, {7, 0, ""}};
+    for (auto [move, shown, left] : stars) {
         ASSERT_TRUE(f.Swipe(0, 0, "up"));
         if (move == 1) {
             f.host.StepFrame();
             EXPECT_GT(view.movesText->transform().localScale.x, 1) << "the first move pulses the label";
         }
         ASSERT_TRUE(f.Still());
-        EXPECT_EQ(view.movesText->text, "Moves\n" + std::to_string(move) + "/5");
+        EXPECT_EQ(view.movesText->text, "Moves\n" + std::to_string(move) + "/5" + left);
         EXPECT_EQ(view.StarsShown(), shown) << "after move " << move;
     }
     EXPECT_EQ(f.controller().OpenDialogs(), std::vector<std::string>{"LoseDialog"});

@@ -2,7 +2,12 @@
 // back; a whole pack played through the map into the next pack's look and music; the last level.
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/audio/SoundsController.h"
+#include "game/board/Block.h"
+#include "game/board/PoolBlocks.h"
+#include "game/play/KeyboardCursor.h"
 #include "game/play/AnimationHeart.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -87,6 +92,160 @@ TEST(GameFlow, TheLastLevelsWinReturnsToTheMapAndOpensEndlessMode) {
     EXPECT_EQ(d[2]["prefs"]["maxOpenLevel"], 241);
     ASSERT_NE(game.Map(), nullptr);
     EXPECT_TRUE(game.Map()->buttonPlayEndlessMode->GetComponent<Button>()->interactable);
+}
+
+// One press of a pad's button, as the host hands it over, and a few frames for it to act.
+void Pad(Game& game, PadButton b, int frames = 4) {
+    game.host.world().QueuePad({b, true});
+    game.host.StepFrame();
+    game.host.world().QueuePad({b, false});
+    for (int i = 0; i < frames; ++i) game.host.StepFrame();
+}
+
+TEST(GameFlow, APadAloneGoesFromTheTitleToAWonLevelOne) {
+    Game game;
+    game.Run(R"({"start": {"scene": "Splash"}, "steps": [{"wait": 3}]})");
+    ASSERT_EQ(game.Scene(), "Main");
+    Pad(game, PadButton::Down);  // focus on the first button, the play button
+    Pad(game, PadButton::A, 80);
+    ASSERT_EQ(game.Scene(), "Map");
+    // Down the map's pins to level 1's, at the bottom.
+    auto onLevelOne = [&] {
+        const Selectable* f = EventSystem::Of(game.host.world()).focused();
+        for (const Transform* t = f != nullptr ? &f->transform() : nullptr; t != nullptr; t = t->parent())
+            if (t->gameObject().name() == "Level_01") return true;
+        return false;
+    };
+    for (int i = 0; i < 30 && !onLevelOne(); ++i) Pad(game, PadButton::Down);
+    ASSERT_TRUE(onLevelOne());
+    Pad(game, PadButton::A, 80);
+    ASSERT_EQ(game.Scene(), "Game");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_TRUE(GameController::isInputAll);
+    const KeyboardCursor* cursor = game.host.world().FindObjectOfType<KeyboardCursor>();
+    ASSERT_NE(cursor, nullptr);
+    Pad(game, PadButton::Right);  // shows the cursor
+    // Level 1: cell (1, 1) down.
+    while (cursor->cellX < 1 + gc->countLR) Pad(game, PadButton::Right);
+    while (cursor->cellX > 1 + gc->countLR) Pad(game, PadButton::Left);
+    while (cursor->cellY > 1) Pad(game, PadButton::Down);
+    while (cursor->cellY < 1) Pad(game, PadButton::Up);
+    Pad(game, PadButton::A);
+    Pad(game, PadButton::Down, 120);
+    EXPECT_EQ(gc->currentMove, 1);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"WinDialog"});
+}
+
+TEST(GameFlow, APadsStartPausesAndResumesAndItsXAsksForAHint) {
+    Game game;
+    game.Run(R"({"start": {"level": 4}, "steps": [{"wait": 1}]})");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    Pad(game, PadButton::Start, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"PauseDialog"});
+    EXPECT_FALSE(GameController::isInputAll);
+    Pad(game, PadButton::Start, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{});
+    EXPECT_TRUE(GameController::isInputAll);
+    Pad(game, PadButton::X, 20);
+    EXPECT_EQ(gc->OpenDialogs(), std::vector<std::string>{"HintOfferDialog"});
+    Pad(game, PadButton::B, 20);  // the back key: the offer is a pause, so it closes
+}
+
+// Level 4: one move, not a tutorial, so the hint button is there; level 5 follows in its pack.
+constexpr const char* kOneMoveLevel = R"({"start": {"level": 4}, "steps": [{"wait": 1}]})";
+
+std::size_t PoolTotal() {
+    const auto* pool = Quillmoor::Pool::PoolBlocks::Instance.Get();
+    return pool != nullptr ? pool->FreeCount() + pool->ActiveCount() : 0;
+}
+
+TEST(GameFlow, AStartOnALevelMakesThePoolsBlocksFirst) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    // Made at once, not one by one as a board asks: the largest board fits in them.
+    EXPECT_EQ(PoolTotal(), 100u);
+}
+
+TEST(GameFlow, TheBackKeyDuringTheNextLevelDipLeavesWithEveryBlockBackInThePool) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    const std::size_t made = PoolTotal();
+    auto d = game.Run(
+        "{\"steps\": [" + SolutionSteps(4) +
+        R"(, {"wait": 1}, {"click": "WinNextButton"}, {"wait": 0.05}, {"back": true}, {"wait": 2}, {"dump": "left"}]})");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0]["scene"], "Map");
+    EXPECT_EQ(GameController::instance.Get(), nullptr);
+    ASSERT_NE(Quillmoor::Pool::PoolBlocks::Instance.Get(), nullptr);
+    EXPECT_EQ(Quillmoor::Pool::PoolBlocks::Instance->ActiveCount(), 0u);
+    EXPECT_EQ(PoolTotal(), made) << "no block went with the screen";
+    EXPECT_EQ(Quillmoor::Pool::PoolBlocks::Instance->FreeCount(), made);
+}
+
+TEST(GameFlow, ADialogOpenedDuringTheWinningSettleIsGoneOnTheNextLevel) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    auto model = Parcer::Instance().LoadModels(4);
+    ASSERT_TRUE(model);
+    const auto& m = model->solutions.front();
+    const std::string swipe =
+        "{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction + "\"]}";
+    // The hint offer opened while the winning move still settles: the win dialog opens above it.
+    {
+        auto d = game.Run(
+            R"({"steps": [)" + swipe +
+            R"(, {"click": "HintButton"}, {"wait": 2}, {"dump": "won"}, {"click": "WinNextButton"}, {"wait": 1.5}, {"dump": "next"}]})");
+        ASSERT_EQ(d.size(), 2u);
+        EXPECT_NE(std::find(d[0]["dialogs"].begin(), d[0]["dialogs"].end(), "WinDialog"), d[0]["dialogs"].end())
+            << d[0].dump();
+        EXPECT_EQ(d[1]["dialogs"], nlohmann::json::array()) << d[1].dump();
+        EXPECT_EQ(d[1]["input"], true);
+        EXPECT_EQ(d[1]["level"], 5);
+    }
+}
+
+TEST(GameFlow, AFingerReleaseHidesThePointerToTheHintButton) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    for (int pointer : {0, 1, 2}) {
+        SCOPED_TRACE(pointer);
+        gc->uiTutorialHint->SetActive(true);
+        game.host.world().QueuePointer({PointerPhase::Down, pointer, {20, 20}});
+        game.host.StepFrame();
+        EXPECT_TRUE(gc->uiTutorialHint->activeSelf()) << "a press alone leaves it";
+        game.host.world().QueuePointer({PointerPhase::Up, pointer, {20, 20}});
+        game.host.StepFrame();
+        EXPECT_FALSE(gc->uiTutorialHint->activeSelf());
+    }
+}
+
+// A restart while blocks fall: the rebuilt board plays nothing of the old one's fall.
+TEST(GameFlow, ARestartDuringAFallLeavesTheRebuiltBlocksStill) {
+    Game game;
+    game.Run(kOneMoveLevel);
+    auto model = Parcer::Instance().LoadModels(4);
+    ASSERT_TRUE(model);
+    const auto& m = model->solutions.front();
+    game.Run("{\"steps\": [{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction +
+             R"("]}, {"wait": 0.4}, {"click": "RestartButton"}]})");
+    GameController* gc = GameController::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    int squashed = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        game.host.StepFrame();
+        if (frame < 8) continue;  // the dip's black half: the board is rebuilt in it
+        for (int x = 0; x < gc->arrayObjects.width(); ++x)
+            for (int y = 0; y < gc->arrayObjects.height(); ++y)
+                // The squash of a landing (1.25 wide, 0.85 high), not the idle breathing.
+                if (const Block* b = gc->arrayObjects.at(x, y); b != nullptr && b->transform().localScale.x > 1.1f)
+                    ++squashed;
+    }
+    EXPECT_EQ(squashed, 0);
+    EXPECT_EQ(gc->currentMove, 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/play/AnimationHeart.h"
@@ -223,6 +225,97 @@ TEST(Map, BackKeyLeavesForTheTitleScreenOnceAndTheTitleQuits) {
     EXPECT_FALSE(game.host.app().quitRequested);
     game.Run(R"({"steps": [{"wait": 0.5}, {"back": true}]})");
     EXPECT_TRUE(game.host.app().quitRequested);
+}
+
+// What the map draws, in order: every pin (picture, number, lock) after every map piece and the
+// endless panel, and every pin's stars after every pin, where the next piece, the next pin or
+// the panel used to cover them.
+TEST(Map, PinsAndTheirStarsAreDrawnAboveThePiecesAndTheEndlessPanel) {
+    struct Case {
+        const char* where;
+        const char* prefs;
+    };
+    const Case cases[] = {
+        {"the seam of packs 1 and 2",
+         R"("maxOpenLevel": 31, "lastOpenLevel": 30, "starsLevel_29": 3, "starsLevel_30": 2)"},
+        {"the last pin over the endless panel", R"("maxOpenLevel": 241, "lastOpenLevel": 240, "starsLevel_240": 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Game game;
+        game.Run(Prefs(c.prefs));
+        const auto items = CollectUiDrawList(game.host.world());
+        int lastBackground = -1, firstPin = -1, lastPin = -1, firstStar = -1, stars = 0;
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const std::string& n = items[static_cast<std::size_t>(i)].objectName;
+            if (n.rfind("MapPiece", 0) == 0 || n == "EndlessBoard") lastBackground = i;
+            if (n == "LevelButtonPin" || n == "LevelNumber" || n == "LevelLock") {
+                if (firstPin < 0) firstPin = i;
+                lastPin = i;
+            }
+            if (n.rfind("LevelStar", 0) == 0) {
+                if (firstStar < 0) firstStar = i;
+                ++stars;
+            }
+        }
+        ASSERT_GE(lastBackground, 0);
+        ASSERT_GE(firstPin, 0);
+        ASSERT_GT(stars, 0);
+        EXPECT_GT(firstPin, lastBackground);
+        EXPECT_GT(firstStar, lastPin);
+    }
+}
+
+// A locked pin and the locked endless start answer a press: they shake, a soft knock plays and
+// the foot of the map says which level opens them.
+TEST(Map, LockedPinsAndTheLockedEndlessStartSayWhatOpensThem) {
+    Game game;
+    game.Run(Prefs(R"("maxOpenLevel": 3)"));
+    MapController* map = game.Map();
+    ASSERT_NE(map, nullptr);
+    LevelButton* seven = map->placesForLevel[6].Get();
+    ASSERT_NE(seven, nullptr);
+    seven->OnPointerClick({});
+    game.host.StepFrame();
+    const GameObject* notice = GameObject::Find("MapNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(GameObject::Find("MapNoticeText")->GetComponent<Text>()->text, "Clear level 6 to open it");
+    EXPECT_NE(seven->_button->gameObject().rectTransform().anchoredPosition.x, 0) << "the pin shakes";
+    game.host.StepSeconds(3);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "the sentence goes after a moment";
+    EXPECT_EQ(game.Scene(), "Map");
+
+    EndlessMode* endless = EndlessMode::controller.Get();
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(endless->butStart->gameObject().GetComponent<Image>()->sprite.resource, EndlessMode::LockedSprite);
+    endless->OnPointerClick({});
+    game.host.StepFrame();
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(GameObject::Find("MapNoticeText")->GetComponent<Text>()->text, "Clear level 240 to unlock");
+    EXPECT_EQ(game.Scene(), "Map");
+}
+
+// The endless panel's parts sit in rows that do not touch: the strip of the run's pack used to
+// run over the title and the locked sentence.
+TEST(Map, TheEndlessPanelsPartsDoNotOverlap) {
+    Game game;
+    game.Run(Prefs(R"("maxOpenLevel": 241)"));
+    const char* parts[] = {"EndlessTitle", "EndlessNumber", "EndlessShortMap",   "EndlessLamp1",
+                           "EndlessLamp2", "EndlessLocked", "EndlessStartButton"};
+    std::vector<std::pair<std::string, Rect>> rects;
+    for (const char* name : parts) {
+        const GameObject* go = game.host.world().FindObject(name, true);
+        ASSERT_NE(go, nullptr) << name;
+        rects.emplace_back(name, go->rectTransform().CanvasRect());
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect &a = rects[i].second, &b = rects[j].second;
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << rects[i].first << " overlaps " << rects[j].first;
+        }
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ TEST(Singleton, WithOneItUsesItAndWithTwoItReportsAndCreatesNothing) {
 
 TEST(Singleton, AfterQuitItMakesNothing) {
     Engine::HeadlessHost host;
-    PreloadResourcesManager::OnApplicationQuit();
+    Engine::GameObject::Create("Backgrounds").AddComponent<PreloadResourcesManager>();
+    host.StepFrame();
+    host.world().ApplicationQuit();
     EXPECT_EQ(PreloadResourcesManager::Instance(), nullptr);
     EXPECT_TRUE(Logged(
         host, Engine::LogLevel::Warning,

@@ -1,14 +1,18 @@
 // The breathing stretch and the pulse, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/core/GameObject.h"
 #include "game/ui/ElasticAnimation.h"
 #include "game/ui/PulseAnimation.h"
+#include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
 using Quillmoor::Models::Animations::ElasticAnimation;
 using Quillmoor::Models::Animations::PulseAnimation;
+using Quillmoor::Models::Animations::ShakeAnimation;
 
 namespace {
 
@@ -85,6 +89,49 @@ TEST(PulseAnimation, ASecondCallDoesNotStopTheFirst) {
     EXPECT_EQ(host.world().tweens().ActiveCount(), 2u);
     host.StepFrames(60);
     ExpectScale(stars.transform().localScale, {1, 1, 1});
+}
+
+// The shake of a refused move or a locked pin: it swings both ways and ends exactly where it
+// began, a second shake during the first does not shift the resting place, and a move that
+// follows at once wins over it (nothing is put back).
+TEST(ShakeAnimation, SwingsAndComesBackToRestOrGivesWayToAMove) {
+    HeadlessHost host;
+    GameObject& block = GameObject::Create("Block");
+    block.transform().localPosition = {2, 3, 0};
+    GameObject& pin = GameObject::CreateUI("Pin");
+    pin.rectTransform().anchoredPosition = {40, 50};
+    for (GameObject* go : {&block, &pin}) {
+        SCOPED_TRACE(go->name());
+        auto& shake = go->AddComponent<ShakeAnimation>();
+        shake.amplitude = 1;
+        const auto x = [go] {
+            return go->transform().IsRect() ? go->rectTransform().anchoredPosition.x : go->transform().localPosition.x;
+        };
+        const float rest = x();
+        shake.Shake();
+        float low = rest, high = rest;
+        for (int i = 0; i < 6; ++i) {
+            host.StepFrame();
+            low = std::min(low, x());
+            high = std::max(high, x());
+            if (i == 3) shake.Shake();
+        }
+        EXPECT_LT(low, rest - 0.2f);
+        EXPECT_GT(high, rest + 0.2f);
+        host.StepSeconds(0.5);
+        EXPECT_FALSE(shake.IsShaking());
+        EXPECT_EQ(x(), rest);
+
+        shake.Shake();
+        host.StepFrames(2);
+        if (go->transform().IsRect())
+            go->rectTransform().anchoredPosition.x = 100;
+        else
+            go->transform().localPosition.x = 100;
+        host.StepSeconds(0.5);
+        EXPECT_EQ(x(), 100);
+        EXPECT_FALSE(shake.IsShaking());
+    }
 }
 
 }  // namespace

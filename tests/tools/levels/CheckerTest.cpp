@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "tests/support/TempFolder.h"
 #include "tools/levels/Checker.h"
 
 using namespace Quillmoor::Levels;
@@ -19,9 +21,8 @@ const std::vector<Placed> kCross = {{0, 0, Element::Fire},  {1, 0, Element::Wate
 class CheckerTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("qm_levels_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())) / "Levels";
-        fs::remove_all(dir_);
+        folder_ = std::make_unique<QmTest::TempFolder>("levels");
+        dir_ = *folder_ / "Levels";
         fs::create_directories(dir_);
     }
     fs::path Write(int number, const std::vector<Placed>& blocks, const std::vector<Move>& solution, int width = 3,
@@ -42,6 +43,7 @@ protected:
             if (e.find(text) != std::string::npos) return true;
         return false;
     }
+    std::unique_ptr<QmTest::TempFolder> folder_;
     fs::path dir_;
 };
 

@@ -1,6 +1,7 @@
 // The synthesiser: scores render to well-formed WAV files of the written length, bad scores are
 // refused with the file and the place, music loops wrap without a click, and the sounds the
 // build made measure as a player should hear them.
+#include "tests/support/TempFolder.h"
 #include "tools/synth/Loudness.h"
 #include "tools/synth/Ogg.h"
 #include "tools/synth/Renderer.h"
@@ -103,8 +104,8 @@ TEST(SynthWav, OneShotRingsOutAndEndsOnSilence) {
 }
 
 TEST(SynthWav, WriteReplacesTheFileWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / "qm_synth_test";
-    std::filesystem::create_directories(dir);
+    const QmTest::TempFolder folder("synth");
+    const auto dir = folder.path();
     const std::string path = (dir / "out.wav").string();
     const Audio audio = Renderer::Render(MustParse(Small(true, 1)));
     std::string error;
@@ -209,7 +210,8 @@ TEST(SynthScore, MalformedScoresNameTheFileAndThePlace) {
 
 // Runs the command line tool; returns its exit status and what it printed.
 int RunSynth(const std::string& args, std::string& output) {
-    const auto log = std::filesystem::temp_directory_path() / "qm_synth_test_run.txt";
+    const QmTest::TempFolder folder("synth_run");
+    const auto log = folder / "output.txt";
     const std::string command = std::string(QM_SYNTH_EXE) + " " + args + " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
@@ -220,9 +222,8 @@ int RunSynth(const std::string& args, std::string& output) {
 }
 
 TEST(SynthCommand, BadScoreFailsWithTheFileAndPlaceAndWritesNothing) {
-    const auto dir = std::filesystem::temp_directory_path() / "qm_synth_cmd";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const QmTest::TempFolder folder("synth_cmd");
+    const auto dir = folder.path();
     const auto bad = dir / "Broken.score.json";
     std::ofstream(bad) << "{\n \"tempo\": 120,\n \"instruments\": {\"s\": {\"osc\": [{\"wave\": \"sine\"}]}},\n"
                           " \"tracks\": [{\"instrument\": \"s\", \"notes\": \"C4 Q9\"}]\n}\n";
@@ -258,7 +259,7 @@ double LargestStep(const Audio& a, int channel, std::size_t from, std::size_t to
 // have, and every music loop runs from its last sample into its first as smoothly as anywhere.
 TEST(SynthShippedScores, NamesLengthsAndSeamlessLoops) {
     const std::filesystem::path dir = std::filesystem::path(QM_SOURCE_DIR) / "assets" / "Sounds";
-    const std::set<std::string> effects{"Click", "Swipe", "Destroy", "Win", "Lose"};
+    const std::set<std::string> effects{"Click", "Swipe", "Destroy", "Win", "Lose", "Refuse"};
     std::set<std::string> music{"Main", "Pack1", "Pack2", "Pack3", "Pack4", "Pack5", "Pack6", "Pack7", "Pack8"};
     std::set<std::string> seen;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

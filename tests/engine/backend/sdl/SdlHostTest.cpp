@@ -130,3 +130,43 @@ TEST_F(SdlHostTest, TheWindowClosingOrTheGameQuittingEndsTheFrames) {
     Push(quit);
     EXPECT_FALSE(window->Frame(25000));
 }
+
+// A pad plugged in while the game runs, through SDL's virtual joystick: its buttons and stick
+// reach the world as pad buttons (and the keys they stand for), and unplugging lets go of all.
+TEST_F(SdlHostTest, APadPluggedInWhileRunningPlaysAndUnpluggingLetsGo) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    World& w = headless.world();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual joysticks in this SDL: " << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    EXPECT_TRUE(window->Frame(25000));  // the hot-plug event opens it
+    auto press = [&](SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+        EXPECT_TRUE(window->Frame(25000));
+    };
+    press(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(w.padButtonDown(PadButton::A));
+    EXPECT_TRUE(w.keyDown(Key::Enter));
+    press(SDL_CONTROLLER_BUTTON_A, false);
+    press(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(w.padButtonDown(PadButton::Start));
+    press(SDL_CONTROLLER_BUTTON_START, false);
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_TRUE(w.keyDown(Key::Left));
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -30000);  // pushed up
+    EXPECT_TRUE(window->Frame(25000));
+    EXPECT_TRUE(w.padButtonDown(PadButton::Up));
+    EXPECT_TRUE(w.keyDown(Key::Up));
+    EXPECT_TRUE(window->Frame(25000));
+    EXPECT_TRUE(w.padButtonHeld(PadButton::Up));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    EXPECT_TRUE(window->Frame(25000));
+    EXPECT_FALSE(w.padButtonHeld(PadButton::Up)) << "an unplugged pad holds nothing";
+    EXPECT_TRUE(window->Frame(25000));
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "tests/support/TempFolder.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -194,7 +195,8 @@ TEST(SdlRenderer, TheScreenshotIsThePictureDrawn) {
     Stage s;
     s.Sprite("Square", "Sprites/Halves", {0, 0, 0}, {2, 2});
     s.host.StepFrame();
-    const auto file = std::filesystem::path(::testing::TempDir()) / "qm_sdl_shot.png";
+    const QmTest::TempFolder folder("sdl_shot");
+    const auto file = folder / "shot.png";
     std::string error;
     ASSERT_TRUE(SdlRenderer::SaveScreenshot(s.target.renderer(), file, error)) << error;
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
