@@ -15,13 +15,19 @@ struct Key {
 };
 
 Key KeyOf(const Model::Board& board) {
-    Key k{Model::Hash(board), 0xcbf29ce484222325ull};
+    // A board and its mirror image clear in the same number of moves, so both share one entry.
+    Key k{Model::Hash(board, true), 0};
     // A second, independent hash: a false match could hide a clear, so two must agree.
+    std::uint64_t plain = 0xcbf29ce484222325ull, mirrored = plain;
     for (int x = 0; x < board.width; ++x)
         for (int y = 0; y < board.height; ++y) {
-            k.b ^= board.At(x, y) + 1u + static_cast<std::uint64_t>(x * 37 + y) * 131u;
-            k.b *= 0x100000001b3ull;
+            const std::uint64_t salt = static_cast<std::uint64_t>(x * 37 + y) * 131u;
+            plain ^= board.At(x, y) + 1u + salt;
+            plain *= 0x100000001b3ull;
+            mirrored ^= board.At(board.width - 1 - x, y) + 1u + salt;
+            mirrored *= 0x100000001b3ull;
         }
+    k.b = std::min(plain, mirrored);
     return k;
 }
 

@@ -13,7 +13,7 @@
 
 struct HintBudget {
     // Boards made by a move and settled, over every deepening round.
-    std::uint64_t maxStates = 150000;
+    std::uint64_t maxStates = 200000;
     // Entries of the table of boards that cannot clear in time (24 bytes each).
     std::size_t tableEntries = std::size_t{1} << 18;
 };

@@ -91,6 +91,27 @@ TEST(HintSearch, SmallBoardsAnswerAsAPlainSearchDoes) {
     }
 }
 
+// A board and its mirror image share one entry of the table of boards that do not clear: both
+// must still get the answer the plain search gives, with clears of the same length.
+TEST(HintSearch, MirroredBoardsAnswerAlike) {
+    for (const char* row : {"0.0.0.", "00.1.1.1", "0010110", "01.0.1.01", "0.1.10.0.1", "012.0.1.2"}) {
+        for (int maxMoves = 1; maxMoves <= 3; ++maxMoves) {
+            Model::Board b = Row(row);
+            Model::Settle(b);
+            const Model::Board m = Model::Mirror(b);
+            const HintResult r = FindShortestClear(b, maxMoves);
+            const HintResult rm = FindShortestClear(m, maxMoves);
+            const std::string where = std::string(row) + " in " + std::to_string(maxMoves);
+            EXPECT_EQ(r.outcome, rm.outcome) << where;
+            EXPECT_EQ(r.moves.size(), rm.moves.size()) << where;
+            EXPECT_EQ(PlainClears(b, maxMoves), r.outcome == HintResult::Outcome::Found) << where;
+            EXPECT_EQ(PlainClears(m, maxMoves), rm.outcome == HintResult::Outcome::Found) << where;
+            ExpectTrue(b, maxMoves, r, where);
+            ExpectTrue(m, maxMoves, rm, where + " mirrored");
+        }
+    }
+}
+
 TEST(HintSearch, ABudgetTooSmallSaysSoInsteadOfGuessing) {
     Model::Board b = Row("0.1.0.1.0.1");
     Model::Settle(b);
