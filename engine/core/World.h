@@ -183,6 +183,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updaters_;  // the same, less those without an Update of their own
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Component*> unstarted_;  // awoken, Start not yet run
     std::vector<Ref<Component>> pendingAwake_;
