@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 #include "tools/levels/Checker.h"
 
@@ -124,6 +125,51 @@ bool RandomBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, 
         }
     }
     return false;
+}
+
+// The length of the shortest clear a narrow beam finds within maxMoves, or -1. Not a proof but
+// an upper bound, found at a small fraction of the proof's cost: a board it clears early is too
+// easy, and one it cannot clear in maxMoves most likely needs more, so the proof only sees
+// boards known to clear in exactly maxMoves.
+int BeamLength(const Board& start, int maxMoves, std::size_t width) {
+    struct Node {
+        Board board;
+        int blocks;
+        int bound;
+        std::uint64_t hash;
+    };
+    std::vector<Node> frontier{{start, CountBlocks(start), LowerBound(start), Hash(start, true)}};
+    std::unordered_set<std::uint64_t> seen{frontier[0].hash};
+    std::vector<Node> next;
+    for (int depth = 1; depth <= maxMoves; ++depth) {
+        next.clear();
+        for (const Node& n : frontier)
+            for (const Move& m : CandidateMoves(n.board)) {
+                Node c{n.board, 0, 0, 0};
+                Exchange(c.board, m);
+                SettleAfter(c.board, m);
+                if (IsClear(c.board)) return depth;
+                c.bound = LowerBound(c.board);
+                if (c.bound < 0 || c.bound > maxMoves - depth) continue;
+                c.hash = Hash(c.board, true);
+                if (!seen.insert(c.hash).second) continue;
+                c.blocks = CountBlocks(c.board);
+                next.push_back(c);
+            }
+        if (next.size() > width) {
+            // Fewest blocks left first, then the smallest bound; the hash only breaks ties.
+            std::nth_element(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(width), next.end(),
+                             [](const Node& a, const Node& b) {
+                                 if (a.blocks != b.blocks) return a.blocks < b.blocks;
+                                 if (a.bound != b.bound) return a.bound < b.bound;
+                                 return a.hash < b.hash;
+                             });
+            next.resize(width);
+        }
+        frontier.swap(next);
+        if (frontier.empty()) return -1;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -272,6 +318,12 @@ std::vector<Candidate> Generate(const GenerateSpec& request, const std::function
             if (h < 0 || h > request.moves) continue;
             SolveOptions options;
             options.maxStates = request.maxStates;
+            if (request.beamWidth > 0) {
+                if (BeamLength(b, request.moves, request.beamWidth) != request.moves) continue;
+                // Nothing shorter: the rounds below the last are a small part of the whole search.
+                const SolveResult shorter = Solve(b, request.moves - 1, options);
+                if (shorter.aborted || shorter.minMoves >= 0) continue;
+            }
             const SolveResult s = Solve(b, request.moves, options);
             if (s.aborted || s.minMoves != request.moves) continue;
             Candidate c = MakeCandidate(b, s, DescribeShape(b));

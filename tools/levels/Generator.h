@@ -31,6 +31,9 @@ struct GenerateSpec {
     int jobs = 1;
     int maxAttempts = 4000;
     std::uint64_t maxStates = 4000000;  // give up on one board after this many
+    // Boards a beam of this width does not clear in exactly `moves` are thrown away before any
+    // proof (0: prove every board). It loses some boards, never soundness: what is kept is proven.
+    std::size_t beamWidth = 0;
     std::vector<int> elements;  // element values to use; empty: the first `kinds`
 };
 

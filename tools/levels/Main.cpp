@@ -16,6 +16,8 @@
 #include "tools/levels/Curate.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/Refine.h"
+#include "tools/levels/SetRules.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/Stats.h"
 
@@ -26,12 +28,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  quillmoor-levels check PATH... [--json] [--jobs N]\n"
+    "  quillmoor-levels check PATH... [--json] [--jobs N] [--curation]\n"
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
-    "N]\n"
-    "  quillmoor-levels stats PATH --svg FILE [--md FILE]\n"
-    "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n";
+    "N] [--beam W]\n"
+    "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
+    "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
+    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
@@ -129,6 +132,20 @@ int Check(const Args& a) {
         std::cerr << "[" << done << "/" << files.size() << "] " << r.file << (r.Ok() ? " ok" : " FAILED") << " ("
                   << static_cast<long>(r.ms) << " ms)\n";
     });
+    std::vector<std::string> setErrors;
+    if (a.Has("--curation")) {
+        const auto players = MeasureAll(
+            results, jobs,
+            [&](const CheckResult& r, std::size_t done) {
+                std::cerr << "[" << done << "/" << files.size() << "] " << r.file << " players\n";
+            },
+            false);
+        SetRuleOptions options;
+        // The counts over the whole set only hold for the whole set.
+        for (const CheckResult& r : results)
+            if (r.parsed && r.level.levelId == 240) options.minTall = 12;
+        setErrors = SetRuleErrors(results, players, options);
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     int bad = 0;
     for (const CheckResult& r : results) {
@@ -138,10 +155,15 @@ int Check(const Args& a) {
             for (const std::string& e : r.errors) std::cerr << e << "\n";
         }
     }
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu levels, %d failed, %.1f s\n", results.size(), bad, seconds);
+    for (const std::string& e : setErrors) std::cerr << e << "\n";
+    char summary[200];
+    if (a.Has("--curation"))
+        std::snprintf(summary, sizeof summary, "%zu levels, %d failed, %zu curation rules broken, %.1f s\n",
+                      results.size(), bad, setErrors.size(), seconds);
+    else
+        std::snprintf(summary, sizeof summary, "%zu levels, %d failed, %.1f s\n", results.size(), bad, seconds);
     (a.Has("--json") ? std::cerr : std::cout) << summary;
-    return bad || failed ? 1 : 0;
+    return bad || failed || !setErrors.empty() ? 1 : 0;
 }
 
 int SolveCommand(const Args& a) {
@@ -177,6 +199,11 @@ int GenerateCommand(const Args& a) {
         !IntOption(a, "--count", 1, 10000, request.count, error, true) ||
         !IntOption(a, "--jobs", 1, 256, request.jobs, error, false))
         return Usage(error);
+    // A beam looks for a solution first, so the proof only sees boards that have one; 0 turns
+    // it off and proves every board drawn.
+    int beam = 300;
+    if (!IntOption(a, "--beam", 0, 1000000, beam, error, false)) return Usage(error);
+    request.beamWidth = static_cast<std::size_t>(beam);
     auto seed = a.options.find("--seed");
     if (seed == a.options.end()) return Usage("--seed is required");
     try {
@@ -224,20 +251,29 @@ int GenerateCommand(const Args& a) {
 
 int StatsCommand(const Args& a) {
     if (a.positional.size() != 1) return Usage("stats needs one file or folder");
+    const bool json = a.Has("--json");
     auto svg = a.options.find("--svg");
-    if (svg == a.options.end()) return Usage("--svg is required");
+    if (svg == a.options.end() && !json) return Usage("--svg is required");
     std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
     const auto files = CollectLevelFiles(a.positional[0], error);
     if (!error.empty()) {
         std::cerr << error << "\n";
         return 1;
     }
-    const auto results = CheckAll(files, DefaultJobs(), [&](const CheckResult& r, std::size_t done) {
+    const auto results = CheckAll(files, jobs, [&](const CheckResult& r, std::size_t done) {
         std::cerr << "[" << done << "/" << files.size() << "] " << r.file << "\n";
     });
-    const std::string table = StatsMarkdown(results);
-    std::cout << table;
-    if (!WriteText(svg->second, DifficultySvg(results), error)) {
+    const auto players = MeasureAll(results, jobs, [&](const CheckResult& r, std::size_t done) {
+        std::cerr << "[" << done << "/" << files.size() << "] " << r.file << " players\n";
+    });
+    const std::string table = StatsMarkdown(results, players);
+    if (json)
+        for (std::size_t i = 0; i < results.size(); ++i) std::cout << StatsJson(results[i], players[i]) << "\n";
+    else
+        std::cout << table;
+    if (svg != a.options.end() && !WriteText(svg->second, DifficultySvg(results, players), error)) {
         std::cerr << error << "\n";
         return 1;
     }
@@ -262,6 +298,20 @@ int CurateCommand(const Args& a) {
                : 1;
 }
 
+int RefineCommand(const Args& a) {
+    auto in = a.options.find("--in");
+    auto out = a.options.find("--out");
+    if (in == a.options.end() || out == a.options.end()) return Usage("refine needs --in and --out");
+    std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
+    auto report = a.options.find("--report");
+    return Refine(in->second, out->second, jobs, report == a.options.end() ? std::string() : report->second,
+                  [](const std::string& line) { std::cerr << line << std::endl; })
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,11 +319,12 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args;
     std::string error;
-    if (!ParseArgs(argc, argv, {"--json"}, args, error)) return Usage(error);
+    if (!ParseArgs(argc, argv, {"--json", "--curation"}, args, error)) return Usage(error);
     if (command == "check") return Check(args);
     if (command == "solve") return SolveCommand(args);
     if (command == "generate") return GenerateCommand(args);
     if (command == "stats") return StatsCommand(args);
     if (command == "curate") return CurateCommand(args);
+    if (command == "refine") return RefineCommand(args);
     return Usage("unknown command \"" + command + "\"");
 }

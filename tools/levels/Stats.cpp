@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "tools/levels/Generator.h"
 
@@ -138,6 +144,211 @@ std::string DifficultySvg(const std::vector<CheckResult>& results) {
              std::to_string(m) + " moves</text>\n";
     s += "<text x=\"" + Fixed(left + plotW / 2 - 30, 0) + "\" y=\"" + Fixed(H - 6, 0) +
          "\">level number</text>\n</svg>\n";
+    return s;
+}
+
+std::vector<PlayerMeasures> MeasureAll(const std::vector<CheckResult>& results, int jobs,
+                                       const std::function<void(const CheckResult&, std::size_t done)>& progress,
+                                       bool wins) {
+    std::vector<PlayerMeasures> out(results.size());
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;
+    std::mutex lock;
+    auto worker = [&] {
+        for (std::size_t i = next++; i < results.size(); i = next++) {
+            const CheckResult& r = results[i];
+            if (!r.parsed || r.moves < 1) {
+                out[i].aborted = true;
+                out[i].error = "not measured";
+            } else {
+                out[i] = MeasurePlayers(StartBoard(r.level), r.moves, 0, wins);
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            ++done;
+            if (progress) progress(r, done);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::max(1, jobs); ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+    return out;
+}
+
+namespace {
+
+// Six significant digits: enough to compare, short enough to read.
+double Round(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return std::strtod(buf, nullptr);
+}
+
+std::string Share(double v) { return Fixed(v, 2); }
+
+// The random player's chances run down to one in a hundred million.
+std::string Sci(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1e", v);
+    return buf;
+}
+
+std::string Ideas(const PlayerMeasures& p) {
+    std::vector<std::string> parts;
+    if (p.border.needed) parts.push_back("border");
+    if (p.vertical.needed) parts.push_back("vertical");
+    if (p.slide.needed) parts.push_back("slide");
+    if (p.cascadeNeeded >= 2) parts.push_back("cascade " + std::to_string(p.cascadeNeeded));
+    if (p.keptForLast >= 0) parts.push_back("keep " + ElementName(static_cast<Element>(p.keptForLast)));
+    std::string s;
+    for (const auto& x : parts) s += (s.empty() ? "" : ", ") + x;
+    return s.empty() ? "-" : s;
+}
+
+}  // namespace
+
+std::string StatsJson(const CheckResult& r, const PlayerMeasures& p) {
+    nlohmann::json j = nlohmann::json::parse(ResultJson(r));
+    if (r.parsed) {
+        j["level"] = r.level.levelId;
+        j["pack"] = r.level.packId;
+        j["tutorial"] = r.level.isTutorial;
+        j["size"] = {r.level.sizeX, r.level.sizeY};
+        j["blocks"] = r.level.blocks.size();
+        j["kinds"] = KindsOf(r.level);
+    }
+    if (p.aborted) {
+        j["players_error"] = p.error;
+        return j.dump();
+    }
+    j["first_moves"] = p.firstMoves;
+    j["first_moves_three_stars"] = p.firstMovesThreeStar;
+    j["tempting_clears"] = p.temptingClears;
+    j["losing_clears"] = p.losingClears;
+    j["any_clear_three_stars"] = Round(p.anyClearStars);
+    j["any_clear_win"] = Round(p.anyClearWin);
+    j["largest_clear_three_stars"] = Round(p.largestClearStars);
+    j["largest_clear_win"] = Round(p.largestClearWin);
+    j["random_three_stars"] = Round(p.randomStars);
+    j["setup_before_clear"] = p.setupBeforeClear;
+    j["setup_moves"] = p.setupMoves;
+    j["ideas"] = {{"border", {{"used", p.border.used}, {"needed", p.border.needed}}},
+                  {"vertical", {{"used", p.vertical.used}, {"needed", p.vertical.needed}}},
+                  {"slide", {{"used", p.slide.used}, {"needed", p.slide.needed}}},
+                  {"cascade_needed", p.cascadeNeeded},
+                  {"cascade_most", p.cascadeMost},
+                  {"kept_for_last", p.keptForLast < 0 ? "" : ElementName(static_cast<Element>(p.keptForLast))}};
+    j["player_states"] = p.states;
+    return j.dump();
+}
+
+std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::vector<PlayerMeasures>& players) {
+    std::string s = StatsMarkdown(results);
+    std::map<int, std::vector<std::size_t>> packs;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i].parsed && i < players.size() && !players[i].aborted) packs[results[i].level.packId].push_back(i);
+    s += "\n## Simulated players\n\nPer pack, medians over its levels unless counted. Greedy players take any clear on "
+         "offer (any) or the largest one (largest), else any exchange; the random player takes any exchange. Chances "
+         "are exact over their choices. Three stars: clear within the moves; win: within moves + 2. A trap is a first "
+         "exchange that clears something and leaves no win; set-up: the shortest solutions all begin with an exchange "
+         "that clears nothing. Ideas count the levels whose every shortest solution needs them.\n\n";
+    s += "| pack | first moves | keep 3 stars | any: 3 stars | any: win | largest: 3 stars | largest: win | random: 3 "
+         "stars | greedy >= 0.2 | traps | set-up | trap or set-up | border | vertical | slide | cascade >= 2 | cascade "
+         ">= 3 | kept for last | 8 rows+ |\n";
+    s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const auto& [pack, list] : packs) {
+        std::vector<double> first, keep, aS, aW, lS, lW, rS;
+        int greedy = 0, traps = 0, setup = 0, either = 0, border = 0, vertical = 0, slide = 0, c2 = 0, c3 = 0, kept = 0,
+            tall = 0;
+        for (std::size_t i : list) {
+            const PlayerMeasures& p = players[i];
+            first.push_back(p.firstMoves);
+            keep.push_back(p.firstMoves ? static_cast<double>(p.firstMovesThreeStar) / p.firstMoves : 0);
+            aS.push_back(p.anyClearStars);
+            aW.push_back(p.anyClearWin);
+            lS.push_back(p.largestClearStars);
+            lW.push_back(p.largestClearWin);
+            rS.push_back(p.randomStars);
+            greedy += p.GreedyStars() >= 0.2 && !results[i].level.isTutorial;
+            traps += p.losingClears > 0;
+            setup += p.setupBeforeClear > 0;
+            either += p.TrapOrSetup();
+            border += p.border.needed;
+            vertical += p.vertical.needed;
+            slide += p.slide.needed;
+            c2 += p.cascadeNeeded >= 2;
+            c3 += p.cascadeNeeded >= 3;
+            kept += p.keptForLast >= 0;
+            tall += results[i].level.sizeY >= 8;
+        }
+        s += "| " + std::to_string(pack) + " | " + Fixed(Median(first), 0) + " | " + Share(Median(keep)) + " | " +
+             Share(Median(aS)) + " | " + Share(Median(aW)) + " | " + Share(Median(lS)) + " | " + Share(Median(lW)) +
+             " | " + Sci(Median(rS)) + " | " + std::to_string(greedy) + " | " + std::to_string(traps) + " | " +
+             std::to_string(setup) + " | " + std::to_string(either) + " | " + std::to_string(border) + " | " +
+             std::to_string(vertical) + " | " + std::to_string(slide) + " | " + std::to_string(c2) + " | " +
+             std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " |\n";
+    }
+    s += "\n| level | moves | first moves | keep 3 stars | any: 3 stars | largest: 3 stars | any: win | random: 3 "
+         "stars | tempting clears | traps | set-up | ideas needed "
+         "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const auto& [pack, list] : packs)
+        for (std::size_t i : list) {
+            const PlayerMeasures& p = players[i];
+            s += "| " + std::to_string(results[i].level.levelId) + " | " + std::to_string(results[i].moves) + " | " +
+                 std::to_string(p.firstMoves) + " | " + std::to_string(p.firstMovesThreeStar) + " | " +
+                 Share(p.anyClearStars) + " | " + Share(p.largestClearStars) + " | " + Share(p.anyClearWin) + " | " +
+                 Sci(p.randomStars) + " | " + std::to_string(p.temptingClears) + " | " +
+                 std::to_string(p.losingClears) + " | " + std::to_string(p.setupBeforeClear) + " | " + Ideas(p) +
+                 " |\n";
+        }
+    return s;
+}
+
+std::string DifficultySvg(const std::vector<CheckResult>& results, const std::vector<PlayerMeasures>& players) {
+    std::string s = DifficultySvg(results);
+    // A second panel under the first: the players' chances and what the solutions ask.
+    const double W = 960, left = 60, right = 20, top = 450, plotH = 260, H = top + plotH + 60;
+    const double plotW = W - left - right;
+    const std::size_t n = std::max<std::size_t>(results.size(), 2);
+    auto X = [&](std::size_t i) { return left + plotW * i / (n - 1); };
+    auto Y = [&](double share) { return top + plotH * (1 - share); };
+    const std::string head = "height=\"420\"";
+    if (auto at = s.find(head); at != std::string::npos) s.replace(at, head.size(), "height=\"" + Fixed(H, 0) + "\"");
+    s.erase(s.rfind("</svg>"));
+    s += "<rect x=\"0\" y=\"420\" width=\"" + Fixed(W, 0) + "\" height=\"" + Fixed(H - 420, 0) +
+         "\" fill=\"#fdfcf7\"/>\n";
+    s += "<text x=\"" + Fixed(left, 0) +
+         "\" y=\"440\" font-size=\"14\">Players: greedy three-star chance (red), first moves that keep three stars "
+         "(green), trap or set-up needed (dots), ideas needed (ticks)</text>\n";
+    for (int d = 0; d <= 4; ++d) {
+        const double y = Y(d / 4.0);
+        s += "<line x1=\"" + Fixed(left, 0) + "\" x2=\"" + Fixed(W - right, 0) + "\" y1=\"" + Fixed(y, 1) + "\" y2=\"" +
+             Fixed(y, 1) + "\" stroke=\"#ccc\"/>\n<text x=\"4\" y=\"" + Fixed(y + 4, 1) + "\">" + Fixed(d / 4.0, 2) +
+             "</text>\n";
+    }
+    for (double limit : {0.2, 0.5})
+        s += "<line x1=\"" + Fixed(left, 0) + "\" x2=\"" + Fixed(W - right, 0) + "\" y1=\"" + Fixed(Y(limit), 1) +
+             "\" y2=\"" + Fixed(Y(limit), 1) + "\" stroke=\"#c53030\" stroke-dasharray=\"4 3\"/>\n";
+    std::string greedy, keep, marks;
+    for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
+        const PlayerMeasures& p = players[i];
+        if (p.aborted) continue;
+        greedy += Fixed(X(i), 1) + "," + Fixed(Y(p.GreedyStars()), 1) + " ";
+        keep += Fixed(X(i), 1) + "," +
+                Fixed(Y(p.firstMoves ? static_cast<double>(p.firstMovesThreeStar) / p.firstMoves : 0), 1) + " ";
+        if (p.TrapOrSetup())
+            marks += "<circle cx=\"" + Fixed(X(i), 1) + "\" cy=\"" + Fixed(top + plotH + 10, 1) +
+                     "\" r=\"1.6\" fill=\"#553c9a\"/>\n";
+        const int ideas =
+            p.border.needed + p.slide.needed + p.vertical.needed + (p.cascadeNeeded >= 2) + (p.keptForLast >= 0);
+        if (ideas > 0)
+            marks += "<line x1=\"" + Fixed(X(i), 1) + "\" x2=\"" + Fixed(X(i), 1) + "\" y1=\"" +
+                     Fixed(top + plotH + 24, 1) + "\" y2=\"" + Fixed(top + plotH + 24 - 3 * ideas, 1) +
+                     "\" stroke=\"#2f855a\"/>\n";
+    }
+    s += "<polyline fill=\"none\" stroke=\"#c53030\" stroke-width=\"1.2\" points=\"" + greedy + "\"/>\n";
+    s += "<polyline fill=\"none\" stroke=\"#2f855a\" stroke-width=\"1\" points=\"" + keep + "\"/>\n";
+    s += marks + "</svg>\n";
     return s;
 }
 

@@ -139,7 +139,7 @@ TEST(GameFlow, APadAloneGoesFromTheTitleToAWonLevelOne) {
 
 TEST(GameFlow, APadsStartPausesAndResumesAndItsXAsksForAHint) {
     Game game;
-    game.Run(R"({"start": {"level": 4}, "steps": [{"wait": 1}]})");
+    game.Run(R"({"start": {"level": 7}, "steps": [{"wait": 1}]})");
     GameController* gc = GameController::instance.Get();
     ASSERT_NE(gc, nullptr);
     Pad(game, PadButton::Start, 20);
@@ -153,8 +153,10 @@ TEST(GameFlow, APadsStartPausesAndResumesAndItsXAsksForAHint) {
     Pad(game, PadButton::B, 20);  // the back key: the offer is a pause, so it closes
 }
 
-// Level 4: one move, not a tutorial, so the hint button is there; level 5 follows in its pack.
-constexpr const char* kOneMoveLevel = R"({"start": {"level": 4}, "steps": [{"wait": 1}]})";
+// Level 7: two moves, the first of them clears a run and blocks fall; not a tutorial, so the hint
+// button is there; level 8 follows in its pack.
+constexpr int kShortLevel = 7;
+constexpr const char* kOneMoveLevel = R"({"start": {"level": 7}, "steps": [{"wait": 1}]})";
 
 std::size_t PoolTotal() {
     const auto* pool = Quillmoor::Pool::PoolBlocks::Instance.Get();
@@ -173,7 +175,7 @@ TEST(GameFlow, TheBackKeyDuringTheNextLevelDipLeavesWithEveryBlockBackInThePool)
     game.Run(kOneMoveLevel);
     const std::size_t made = PoolTotal();
     auto d = game.Run(
-        "{\"steps\": [" + SolutionSteps(4) +
+        "{\"steps\": [" + SolutionSteps(kShortLevel) +
         R"(, {"wait": 1}, {"click": "WinNextButton"}, {"wait": 0.05}, {"back": true}, {"wait": 2}, {"dump": "left"}]})");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0]["scene"], "Map");
@@ -187,11 +189,13 @@ TEST(GameFlow, TheBackKeyDuringTheNextLevelDipLeavesWithEveryBlockBackInThePool)
 TEST(GameFlow, ADialogOpenedDuringTheWinningSettleIsGoneOnTheNextLevel) {
     Game game;
     game.Run(kOneMoveLevel);
-    auto model = Parcer::Instance().LoadModels(4);
+    auto model = Parcer::Instance().LoadModels(kShortLevel);
     ASSERT_TRUE(model);
-    const auto& m = model->solutions.front();
-    const std::string swipe =
-        "{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction + "\"]}";
+    // Every move but the last, then the winning one.
+    std::string swipe;
+    for (const auto& m : model->solutions)
+        swipe += std::string(swipe.empty() ? "" : ", {\"still\": true}, ") + "{\"swipe\": [" + std::to_string(m.x) +
+                 ", " + std::to_string(m.y) + ", \"" + m.direction + "\"]}";
     // The hint offer opened while the winning move still settles: the win dialog opens above it.
     {
         auto d = game.Run(
@@ -202,7 +206,7 @@ TEST(GameFlow, ADialogOpenedDuringTheWinningSettleIsGoneOnTheNextLevel) {
             << d[0].dump();
         EXPECT_EQ(d[1]["dialogs"], nlohmann::json::array()) << d[1].dump();
         EXPECT_EQ(d[1]["input"], true);
-        EXPECT_EQ(d[1]["level"], 5);
+        EXPECT_EQ(d[1]["level"], kShortLevel + 1);
     }
 }
 
@@ -227,7 +231,7 @@ TEST(GameFlow, AFingerReleaseHidesThePointerToTheHintButton) {
 TEST(GameFlow, ARestartDuringAFallLeavesTheRebuiltBlocksStill) {
     Game game;
     game.Run(kOneMoveLevel);
-    auto model = Parcer::Instance().LoadModels(4);
+    auto model = Parcer::Instance().LoadModels(kShortLevel);
     ASSERT_TRUE(model);
     const auto& m = model->solutions.front();
     game.Run("{\"steps\": [{\"swipe\": [" + std::to_string(m.x) + ", " + std::to_string(m.y) + ", \"" + m.direction +

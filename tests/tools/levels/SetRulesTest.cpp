@@ -1,0 +1,194 @@
+// The set's rules on small made-up sets: each case breaks one rule, or stays just inside it.
+#include <gtest/gtest.h>
+
+#include "tools/levels/SetRules.h"
+
+using namespace Quillmoor::Levels;
+
+namespace {
+
+struct Entry {
+    CheckResult result;
+    PlayerMeasures players;
+};
+
+// A level of the given number whose columns have the given heights, all of Fire.
+Entry Make(int number, std::vector<int> heights = {1, 2, 1}, bool tutorial = false) {
+    Entry e;
+    e.result.parsed = true;
+    e.result.file = "Levels/Level_" + std::to_string(number);
+    e.result.moves = 1;
+    Level& l = e.result.level;
+    l.levelId = number;
+    l.isTutorial = tutorial;
+    l.sizeX = static_cast<int>(heights.size());
+    l.sizeY = 10;
+    for (int x = 0; x < l.sizeX; ++x)
+        for (int y = 0; y < heights[x]; ++y) l.blocks.push_back({x, y, Element::Fire});
+    e.players.moves = 1;
+    e.players.temptingClears = 1;
+    e.players.losingClears = 1;  // a trap, so the share rule holds unless a case says otherwise
+    e.players.cascadeNeeded = e.players.cascadeMost = 1;
+    return e;
+}
+
+// The five tutorials, each showing its own idea and nothing else.
+std::vector<Entry> Tutorials() {
+    std::vector<Entry> t;
+    for (int i = 1; i <= 5; ++i) t.push_back(Make(i, {1, 1 + i, 1}, true));
+    t[1].players.slide = {true, true};
+    t[1].result.moves = 2;
+    t[3].players.cascadeNeeded = t[3].players.cascadeMost = 2;
+    t[4].players.border = {true, true};
+    t[4].result.moves = 2;
+    return t;
+}
+
+std::vector<std::string> Errors(const std::vector<Entry>& set, SetRuleOptions options = {}) {
+    std::vector<CheckResult> results;
+    std::vector<PlayerMeasures> players;
+    for (const Entry& e : set) {
+        results.push_back(e.result);
+        players.push_back(e.players);
+    }
+    return SetRuleErrors(results, players, options);
+}
+
+bool Mentions(const std::vector<std::string>& errors, const std::string& text) {
+    for (const auto& e : errors)
+        if (e.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string All(const std::vector<std::string>& errors) {
+    std::string s;
+    for (const auto& e : errors) s += e + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(SetRulesTest, ProperSetPasses) {
+    auto set = Tutorials();
+    set.push_back(Make(6));
+    set.push_back(Make(100, {2, 2, 1}));
+    const auto errors = Errors(set);
+    EXPECT_TRUE(errors.empty()) << All(errors);
+}
+
+TEST(SetRulesTest, GreedyThreeStarsRefuseALevel) {
+    struct Case {
+        int level;
+        double anyClear, largestClear;
+        bool tutorial;
+        bool refused;
+    };
+    const Case cases[] = {
+        {10, 0.5, 0.1, false, true},   {10, 0.1, 0.5, false, true}, {10, 0.49, 0.49, false, false},
+        {90, 0.3, 0.0, false, false},  {91, 0.2, 0.0, false, true}, {150, 0.0, 0.19, false, false},
+        {150, 0.0, 0.25, false, true},
+    };
+    for (const Case& c : cases) {
+        auto set = Tutorials();
+        Entry e = Make(c.level, {3, 1, 1});
+        e.players.anyClearStars = c.anyClear;
+        e.players.largestClearStars = c.largestClear;
+        set.push_back(e);
+        const auto errors = Errors(set);
+        EXPECT_EQ(Mentions(errors, "Level_" + std::to_string(c.level) + ": players: a greedy player"), c.refused)
+            << "level " << c.level << " any " << c.anyClear << " largest " << c.largestClear << "\n"
+            << All(errors);
+    }
+    // Tutorials show the way, so greedy play may win them.
+    auto set = Tutorials();
+    set[0].players.anyClearStars = 1;
+    EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
+}
+
+TEST(SetRulesTest, LaterLevelsNeedATrapOrASetUpMove) {
+    struct Case {
+        int plain;  // of five levels from 91 on, these have neither
+        bool setupWithoutTemptation;  // the plain ones need a set-up move but no clear is on offer
+        bool refused;
+    };
+    for (const Case& c : {Case{1, false, false}, Case{2, false, true}, Case{2, true, true}}) {
+        auto set = Tutorials();
+        for (int i = 0; i < 5; ++i) {
+            Entry e = Make(91 + i, {1, 1, 1 + i});
+            if (i < c.plain) {
+                e.players.losingClears = 0;
+                if (c.setupWithoutTemptation) e.players.setupBeforeClear = 1, e.players.temptingClears = 0;
+            }
+            set.push_back(e);
+        }
+        EXPECT_EQ(Mentions(Errors(set), "set: "), c.refused) << c.plain << "\n" << All(Errors(set));
+    }
+    // A set-up move passed up for a clear on offer counts as much as a trap.
+    auto set = Tutorials();
+    for (int i = 0; i < 5; ++i) {
+        Entry e = Make(91 + i, {1, 1, 1 + i});
+        e.players.losingClears = 0;
+        e.players.setupBeforeClear = 1;
+        set.push_back(e);
+    }
+    EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
+}
+
+TEST(SetRulesTest, TutorialsTeachOneIdeaEachInOrder) {
+    // Fewer tutorials than lessons.
+    auto missing = Tutorials();
+    missing.pop_back();
+    EXPECT_TRUE(Mentions(Errors(missing), "4 tutorials, expected 5"));
+
+    // The cascade taught before slide and fall.
+    auto swapped = Tutorials();
+    std::swap(swapped[1].players, swapped[3].players);
+    const auto e1 = Errors(swapped);
+    EXPECT_TRUE(Mentions(e1, "Levels/Level_2: needs the cascade before its tutorial Levels/Level_4")) << All(e1);
+    EXPECT_TRUE(Mentions(e1, "Level_2: tutorial of slide and fall: can be solved without a slide")) << All(e1);
+    EXPECT_TRUE(Mentions(e1, "Level_4: tutorial of the cascade: can be solved without a cascade")) << All(e1);
+
+    // An exchange lesson of two moves.
+    auto longer = Tutorials();
+    longer[0].result.moves = 2;
+    EXPECT_TRUE(Mentions(Errors(longer), "Level_1: tutorial of the exchange: takes 2 moves instead of one"));
+
+    // A single run that comes as two runs at once.
+    auto doubled = Tutorials();
+    doubled[2].players.cascadeMost = 2;
+    EXPECT_TRUE(Mentions(Errors(doubled), "Level_3: tutorial of a single run: clears in more than one wave"));
+
+    // A level before the border column's tutorial that cannot do without it.
+    auto early = Tutorials();
+    early[4].result.level.levelId = 7;
+    early[4].result.file = "Levels/Level_7";
+    Entry six = Make(6, {2, 1, 1});
+    six.players.border = {true, true};
+    early.push_back(six);
+    const auto e2 = Errors(early);
+    EXPECT_TRUE(Mentions(e2, "Levels/Level_6: needs the border column before its tutorial Levels/Level_7")) << All(e2);
+    // Using it where it could be avoided is no fault.
+    early.back().players.border = {true, false};
+    EXPECT_TRUE(Errors(early).empty()) << All(Errors(early));
+}
+
+TEST(SetRulesTest, SilhouettesAndTallBoards) {
+    auto set = Tutorials();
+    // Seven levels of one silhouette, two of them mirrored.
+    for (int i = 0; i < 7; ++i)
+        set.push_back(Make(10 + i, i < 2 ? std::vector<int>{1, 2, 4} : std::vector<int>{4, 2, 1}));
+    const auto errors = Errors(set);
+    EXPECT_TRUE(Mentions(errors, "set: silhouette 1,2,4 on 7 levels (10, 11, 12, 13, 14, 15, 16), at most 6"))
+        << All(errors);
+    set.pop_back();
+    EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
+
+    SetRuleOptions tall;
+    tall.minTall = 3;
+    for (Entry& e : set) e.result.level.sizeY = 7;
+    set[6].result.level.sizeY = 8;
+    set[7].result.level.sizeY = 10;
+    EXPECT_TRUE(Mentions(Errors(set, tall), "set: 2 levels with 8 rows or more, at least 3"));
+    set[8].result.level.sizeY = 9;
+    EXPECT_TRUE(Errors(set, tall).empty());
+}
