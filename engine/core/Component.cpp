@@ -82,4 +82,6 @@ bool Component::CallMethod(std::string_view method) {
     return false;
 }
 
+void Component::Update() { updates_ = false; }
+
 }  // namespace Engine

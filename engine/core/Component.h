@@ -53,7 +53,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Kinds without an Update of their own are dropped from the frame's updates the first time.
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Once, when the application is about to quit (World::ApplicationQuit).
@@ -70,6 +71,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool updates_ = true;  // false once the plain Update was reached
     long long serial_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };

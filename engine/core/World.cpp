@@ -33,6 +33,7 @@ World::~World() {
     routines_ = RoutineScheduler();
     tweens_.KillAll();
     components_.clear();
+    updaters_.clear();
     raycastTargets_.clear();
     unstarted_.clear();
     objects_.clear();
@@ -66,6 +67,7 @@ void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     c.serial_ = ++serial_;
     owner.components_.push_back(std::move(component));
     components_.push_back(&c);
+    updaters_.push_back(&c);
     if (dynamic_cast<IRaycastTarget*>(&c) != nullptr) raycastTargets_.push_back(&c);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
@@ -184,6 +186,7 @@ void World::Compact() {
     needsCompaction_ = false;
     auto dead = [](const Component* c) { return c->Handle()->object == nullptr; };
     std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
     std::erase_if(raycastTargets_, dead);
     std::erase_if(unstarted_, dead);
     std::vector<std::unique_ptr<GameObject>> gone;
@@ -444,11 +447,17 @@ void World::UpdateComponents() {
     }
     // By index and up to the count at the start: components made during Update wait for the
     // next frame, and nothing leaves the list before the end of the frame.
-    const std::size_t count = components_.size();
+    // Most components (images, texts, transforms' helpers) have no Update: after their first
+    // frame they are not visited.
+    const std::size_t count = updaters_.size();
+    bool plain = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && live(c)) c->Update();
+        Component* c = updaters_[i];
+        if (!c->started_ || !live(c)) continue;
+        c->Update();
+        plain = plain || !c->updates_;
     }
+    if (plain) std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
 }
 
 void World::ApplicationQuit() {

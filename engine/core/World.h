@@ -54,6 +54,8 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent, bool rect);
     // Deferred to the end of the frame; a destroyed object's Refs then read as none.
     void Destroy(Object* object);
+    // The UI's event system once made (one per world), so that finding it is not a search.
+    Ref<Component> eventSystem;
     // Finds components of a kind in active objects, newest first.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
@@ -183,6 +185,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updaters_;  // the same, less those without an Update of their own
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Component*> unstarted_;  // awoken, Start not yet run
     std::vector<Ref<Component>> pendingAwake_;

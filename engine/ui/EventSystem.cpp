@@ -41,10 +41,16 @@ bool HitOf(const GameObject& go, Vec2 p, RaycastHit& best) {
 }  // namespace
 
 EventSystem& EventSystem::Of(World& world) {
-    if (auto* es = world.FindObjectOfType<EventSystem>(true)) return *es;
-    GameObject& go = world.CreateObject("EventSystem", nullptr, false);
-    go.DontDestroyOnLoad();
-    return go.AddComponent<EventSystem>();
+    if (Component* c = world.eventSystem.Get(); c != nullptr && !c->IsDestroying())
+        return static_cast<EventSystem&>(*c);
+    EventSystem* es = world.FindObjectOfType<EventSystem>(true);
+    if (es == nullptr) {
+        GameObject& go = world.CreateObject("EventSystem", nullptr, false);
+        go.DontDestroyOnLoad();
+        es = &go.AddComponent<EventSystem>();
+    }
+    world.eventSystem = Ref<Component>(es);
+    return *es;
 }
 
 Selectable* EventSystem::focused() const { return focused_.Get(); }

@@ -66,8 +66,8 @@ void Subtract(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>& out
     if (in.x + in.w < right) out.push_back({in.x + in.w, in.y, right - in.x - in.w, in.h});  // right
 }
 
-// Past this many separate areas, or this share of the whole, one rectangle around them all is
-// cheaper than the overdraw of items that several of them touch.
+// Past this many separate areas the closest ones are joined; past this share of the whole, the
+// whole is cheaper than the overdraw of items that several of them touch.
 constexpr std::size_t kMaxDamageRects = 12;
 constexpr double kWholeShare = 0.6;
 
@@ -85,8 +85,18 @@ SdlRenderer::~SdlRenderer() {
 }
 
 bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
-    return textureWidth == o.textureWidth && textureHeight == o.textureHeight && bounds.x == o.bounds.x &&
-           bounds.y == o.bounds.y && bounds.w == o.bounds.w && bounds.h == o.bounds.h && item == o.item;
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    if (textureWidth != o.textureWidth || textureHeight != o.textureHeight || !same(bounds, o.bounds)) return false;
+    if (!picture || !o.picture) return item == o.item;
+    // The picture is drawn at `target` and clipped to `bounds`; the fractional rectangles and
+    // the clip are already in those.
+    const DrawItem &a = item, &b = o.item;
+    return same(target, o.target) && a.kind == b.kind && a.layer == b.layer && a.objectName == b.objectName &&
+           a.creationSerial == b.creationSerial && a.sortingOrder == b.sortingOrder && a.sprite == b.sprite &&
+           a.color == b.color && a.flipX == b.flipX && a.clipped == b.clipped && a.uv == b.uv &&
+           a.fillAmount == b.fillAmount && a.text == b.text && a.fontPixelSize == b.fontPixelSize && a.font == b.font;
 }
 
 std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
@@ -168,6 +178,8 @@ bool SdlRenderer::Place(const DrawItem& item, Drawn& drawn) {
         bounds = {x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
                   static_cast<int>(std::lround(dst.y + dst.h)) - y0};
         if (Empty(bounds)) return false;
+        drawn.picture = true;
+        drawn.target = bounds;
         // A part of the picture (a filled bar) is cut from the picture rasterised at its full size.
         const float uw = item.uv.width > 0 ? item.uv.width : 1, uh = item.uv.height > 0 ? item.uv.height : 1;
         const bool whole = uw >= 1 && uh >= 1;
@@ -254,10 +266,26 @@ void SdlRenderer::FindDamage(const SDL_Rect& area) {
                 }
             }
     }
+    // Too many areas: the two whose joining costs the fewest extra pixels become one, until few
+    // are left. Scattered small changes (motes drifting, blocks breathing) stay small.
+    while (damage_.size() > kMaxDamageRects) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < damage_.size(); ++i)
+            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+                const long long extra = Area(Union(damage_[i], damage_[j])) - Area(damage_[i]) - Area(damage_[j]);
+                if (best < 0 || extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        damage_[bi] = Union(damage_[bi], damage_[bj]);
+        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
     long long total = 0;
     for (const SDL_Rect& r : damage_) total += Area(r);
-    if (damage_.size() > kMaxDamageRects ||
-        static_cast<double>(total) > kWholeShare * static_cast<double>(Area(area))) {
+    if (static_cast<double>(total) > kWholeShare * static_cast<double>(Area(area))) {
         damage_.assign(1, area);
     }
 }

@@ -70,6 +70,34 @@ TEST_F(LifecycleTest, RunsAwakeEnableStartUpdateDisableDestroyInOrder) {
     EXPECT_EQ(Take(), (Lines{"a:OnDisable", "a:OnDestroy"})) << "an object on its way out gets no more updates";
 }
 
+class Plain : public Component {};  // no Update of its own
+
+TEST_F(LifecycleTest, UpdatesKeepCreationOrderAfterComponentsWithoutUpdateAreLeftOut) {
+    auto& go = GameObject::Create("o");
+    go.AddComponent<Plain>();
+    go.AddComponent<Probe>("a");
+    go.AddComponent<Plain>();
+    auto& late = go.AddComponent<Probe>("b");
+    late.SetEnabled(false);
+    go.AddComponent<Probe>("c");
+    host.StepFrame();
+    host.StepFrame();
+    Take();
+    late.SetEnabled(true);  // disabled until now: its first Update is still to come
+    go.AddComponent<Plain>();
+    go.AddComponent<Probe>("d");
+    host.StepFrame();
+    host.StepFrame();
+    auto updates = [](const Lines& lines) {
+        Lines out;
+        for (const auto& l : lines)
+            if (l.ends_with(":Update")) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(updates(Take()),
+              (Lines{"a:Update", "b:Update", "c:Update", "d:Update", "a:Update", "b:Update", "c:Update", "d:Update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
     auto& parent = GameObject::Create("p");
     parent.SetActive(false);

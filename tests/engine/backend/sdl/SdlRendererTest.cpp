@@ -322,6 +322,36 @@ TEST_P(SdlRendererParts, FramesRedrawnInPartsMatchFramesDrawnWhole) {
     }
 }
 
+TEST_P(SdlRendererParts, ManySmallAndSubPixelChangesMatchFramesDrawnWhole) {
+    Stage s;
+    s.renderer->KeepFrameInTexture(GetParam());
+    // Small pictures all over the screen, drifting by fractions of a pixel: more changed areas
+    // than are drawn apart, and frames whose fractions moved while their pixels may not have.
+    // Sizes are fixed, so that both passes of a frame draw the same pictures.
+    std::vector<SpriteRenderer*> sprites;
+    const char* pictures[] = {"Sprites/White", "Sprites/Halves", "Sprites/Framed"};
+    for (int i = 0; i < 48; ++i)
+        sprites.push_back(&s.Sprite("S" + std::to_string(i), pictures[i % 3],
+                                    {-2.5f + static_cast<float>(i % 6), -4.5f + static_cast<float>(i / 6) * 1.2f, 0},
+                                    {0.5f, 0.5f}, i % 2));
+    s.UiImage(true, "Sprites/Framed", {0.3f, 0.4f}, {0.7f, 0.6f});
+    Random random(11);
+    for (int frame = 0; frame < 80; ++frame) {
+        for (SpriteRenderer* sr : sprites) {
+            Vec3& at = sr->transform().localPosition;
+            if (random.Range(0, 2) == 0) {
+                at.x += random.Range(-0.03f, 0.03f);
+                at.y += random.Range(-0.03f, 0.03f);
+            }
+        }
+        s.host.StepFrame();
+        const std::vector<std::uint32_t> parts = Pixels(s.target);
+        s.renderer->Invalidate();
+        s.renderer->Render(s.host.world());
+        ASSERT_EQ(parts, Pixels(s.target)) << "frame " << frame;
+    }
+}
+
 TEST(SdlRenderer, ChangesUnderTheSolidPartOfAPictureInFrontAreNotRedrawn) {
     Stage s;
     // The panel's solid centre spans pixels 18..72 by 32..128 (an eighth of the panel on each
