@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "game/board/Parcer.h"
 #include "game/localisation/SystemLanguage.h"
 #include "game/play/GameController.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/screens/GameScene.h"
 #include "game/services/MyLocalNotification.h"
 #include "game/screens/SceneController.h"
@@ -101,6 +103,9 @@ int main(int argc, char** argv) {
     if (flags.lang && !SystemLanguage::SetOverride(*flags.lang))
         return UsageError("--lang: no language known as \"" + *flags.lang + "\"");
     if (flags.record && flags.script) return UsageError("--record and --script cannot be used together");
+    // A test asks for the state as soon as the window shows, which is before the state file's
+    // handler is in place; until then the request is dropped (the test asks again), not fatal.
+    if (flags.stateFile) std::signal(SIGUSR1, SIG_IGN);
 
     std::optional<Quillmoor::Scenario::Script> script;
     if (flags.script) {
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
         options.windowHeight = flags.windowed->second;
     }
     options.safeTop = flags.safeTop;
+    // The stored full-screen setting, unless the command line asks for a window of a given size.
+    if (!flags.windowed && PlayerSettings::FullScreen()) options.fullscreen = true;
     options.pictureCache = PictureCacheDir(flags.dataDir, dataDir);
     SdlHost host(world, app, resources, options);
     if (!host.ok()) {
@@ -158,15 +165,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     log.Write(LogLevel::Info, "window: renderer " + host.rendererName());
+    app.fullScreen = host.IsFullscreen();
     app.captureScreenshot = [&host](const std::filesystem::path& file) {
         std::string why;
         if (host.Capture(file, why)) return true;
         Log::Error(why);
         return false;
     };
-    app.toggleFullscreen = [&host] {
+    app.toggleFullscreen = [&host, &app] {
         host.ToggleFullscreen();
-        return host.IsFullscreen();
+        app.fullScreen = host.IsFullscreen();
+        return app.fullScreen;
     };
     app.setClipboardText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
 

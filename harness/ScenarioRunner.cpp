@@ -14,14 +14,19 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/audio/AudioSource.h"
 #include "game/audio/SoundsController.h"
+#include "game/localisation/LocalizedStringHelper.h"
 #include "game/board/Parcer.h"
 #include "game/play/GameController.h"
+#include "game/play/TapMoves.h"
 #include "game/play/UIGameView.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/ProgressNotice.h"
 #include "game/screens/GameScene.h"
 #include "game/screens/SceneController.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "engine/platform/LocalClock.h"
 
 using namespace Engine;
@@ -39,7 +44,15 @@ std::vector<std::string> BoardRows() {
     return Quillmoor::Model::Rows(gc->CurrentBoard());
 }
 
-Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {}
+Runner::Runner(Driver driver, std::ostream& out, std::ostream& err) : d_(std::move(driver)), out_(out), err_(err) {
+    // A hint's search runs beside the frames; on the fixed step a script runs on, its answer
+    // arrives in the frame after the request, so that a script plays the same every time.
+    d_.stepFrame = [step = d_.stepFrame] {
+        step();
+        if (GameController* gc = GameController::instance.Get(); gc != nullptr && gc->hintSearching())
+            gc->WaitForHintSearch();
+    };
+}
 
 Runner::~Runner() {
     if (clockSet_) LocalClock::SetNow({});
@@ -48,14 +61,9 @@ Runner::~Runner() {
 std::vector<std::array<int, 2>> HintCells() {
     std::vector<std::array<int, 2>> cells;
     GameController* gc = GameController::instance.Get();
-    if (gc == nullptr || !gc->finger || !gc->finger->activeSelf() || !gc->modelLevel) return cells;
-    const auto& solution = gc->modelLevel->solutions;
-    if (gc->currentMove < 0 || gc->currentMove >= static_cast<int>(solution.size())) return cells;
-    const auto& s = solution[static_cast<std::size_t>(gc->currentMove)];
-    auto [dx, dy] = GameController::GetDirection(s.direction);
-    cells.push_back({s.x, s.y});
-    cells.push_back({s.x + dx, s.y + dy});
-    return cells;
+    // Read from the finger, whichever way its move was chosen.
+    if (gc == nullptr || !gc->finger || !gc->finger->activeSelf()) return cells;
+    return gc->fingerCells();
 }
 
 bool Runner::Fail(std::size_t index, const std::string& reason) {
@@ -121,18 +129,26 @@ bool Runner::Setup(const Script& script) {
 }
 
 bool Runner::WaitStill(std::size_t index) {
-    auto still = [] {
+    auto still = [this] {
         GameController* gc = GameController::instance.Get();
         if (gc == nullptr) return true;
         // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
         const LoadingController* overlay = gc->loadingController.Get();
-        if (!gc->levelStarted() || !gc->IsBoardStill() || (overlay != nullptr && overlay->IsFading())) return false;
+        if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() || gc->hintSearching() ||
+            !gc->restJudged() || (overlay != nullptr && overlay->IsFading()))
+            return false;
+        // A tapped move waits for the board to rest before it is played.
+        if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
+            return false;
         // A dialog still popping up or closing cannot be clicked yet.
         if (gc->blockPause) return false;
-        for (const auto& panel : {gc->uiWinPanel, gc->uiLosePanel, gc->uiRateUsPanel, gc->uiSettingsPanel}) {
-            const GameObject* p = panel.Get();
-            if (p != nullptr && p->activeInHierarchy() && std::abs(p->transform().localScale.x - 1) > 1e-4f)
-                return false;
+        auto settled = [](const GameObject* p) {
+            return p == nullptr || !p->activeInHierarchy() || std::abs(p->transform().localScale.x - 1) <= 1e-4f;
+        };
+        for (const auto* panel : {&gc->uiWinPanel, &gc->uiLosePanel, &gc->uiRateUsPanel, &gc->uiSettingsPanel})
+            if (!settled(panel->Get())) return false;
+        if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
+            if (ps->IsAnimating() || !settled(ps->panel.Get()) || !settled(ps->resetConfirmPanel.Get())) return false;
         }
         return true;
     };
@@ -173,6 +189,33 @@ bool Runner::Swipe(std::size_t index, const Step& step) {
     return true;
 }
 
+bool Runner::Tap(std::size_t index, const Step& step) {
+    GameController* gc = GameController::instance.Get();
+    if (gc == nullptr) return Fail(index, "no game screen to tap on");
+    const int gx = step.move.x + gc->countLR;
+    if (!gc->isValidate(gx, step.move.y))
+        return Fail(index,
+                    "tap (" + std::to_string(step.move.x) + ", " + std::to_string(step.move.y) + ") lies outside the grid");
+    Block* block = gc->arrayObjects.at(gx, step.move.y);
+    Camera* cam = Camera::main();
+    if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to tap on");
+    const Vec2 at = cam->WorldToScreenPoint(block->transform().position());
+    d_.world->QueuePointer({PointerPhase::Down, 0, at});
+    d_.stepFrame();
+    d_.world->QueuePointer({PointerPhase::Up, 0, at});
+    d_.stepFrame();
+    return true;
+}
+
+bool Runner::Undo(std::size_t index) {
+    if (GameController::instance.Get() == nullptr) return Fail(index, "no game screen to undo on");
+    // The player's own key for it.
+    d_.world->QueueKey({Key::U, true});
+    d_.world->QueueKey({Key::U, false});
+    d_.stepFrame();
+    return true;
+}
+
 bool Runner::Click(std::size_t index, const Step& step) {
     GameObject* go = d_.world->FindObject(step.name);
     if (go == nullptr) return Fail(index, "no active object named " + step.name);
@@ -206,15 +249,46 @@ nlohmann::ordered_json Runner::Dump(const std::string& label) {
     j["input"] = GameController::isInputAll;
     const UIGameView* view = gc != nullptr ? gc->gameView.Get() : nullptr;
     j["stars"] = view != nullptr ? view->StarsShown() : 0;
-    j["dialogs"] = gc != nullptr ? gc->OpenDialogs() : std::vector<std::string>{};
+    std::vector<std::string> dialogs;
+    if (gc != nullptr)
+        dialogs = gc->OpenDialogs();
+    else
+        // Screens without a game controller: the settings dialog and its confirmation.
+        for (const UIPlayerSettings* ps : d_.world->FindObjectsOfType<UIPlayerSettings>(true)) {
+            if (ps->IsOpen()) dialogs.push_back(ps->gameObject().name());
+            if (ps->IsConfirmOpen()) dialogs.push_back(ps->resetConfirm->name());
+        }
+    j["dialogs"] = dialogs;
     nlohmann::ordered_json hint = nlohmann::ordered_json::array();
     for (const auto& c : HintCells()) hint.push_back({c[0], c[1]});
     j["hint"] = hint;
+    // The block picked by a tap, waiting for the tap on its neighbour.
+    nlohmann::ordered_json picked = nlohmann::ordered_json::array();
+    if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->picked && gc != nullptr)
+        picked = {tap->picked->first - gc->countLR, tap->picked->second};
+    j["picked"] = picked;
+    // The text under the board after a hint searched from the board as it stands.
+    const GameObject* banner = gc != nullptr ? gc->uiHintBanner.Get() : nullptr;
+    j["banner"] = banner != nullptr && banner->activeSelf() && gc->uiHintBannerText ? gc->uiHintBannerText->text : "";
+    nlohmann::ordered_json stranded = nlohmann::ordered_json::array();
+    if (gc != nullptr)
+        for (const auto& [x, y] : gc->strandedCells()) stranded.push_back({x - gc->countLR, y});
+    j["stranded"] = stranded;
     nlohmann::ordered_json sounds = nlohmann::ordered_json::array();
     if (d_.mixer != nullptr)
         for (auto& s : d_.mixer->TakePlayedEffects()) sounds.push_back(s.rfind("Sounds/", 0) == 0 ? s.substr(7) : s);
     j["sounds"] = sounds;
     j["music"] = SoundsController::controller ? SoundsController::controller->AudibleTrack() : std::string();
+    // The player's volume settings as the sources apply them, in per cent.
+    nlohmann::ordered_json volumes = nlohmann::ordered_json::object();
+    if (const SoundsController* sc = SoundsController::controller.Get()) {
+        const AudioSource* music = sc->activeBackgroundMusic();
+        const AudioSource* effect = sc->sounds.empty() ? nullptr : sc->sounds.front().Get();
+        volumes["music"] = music != nullptr ? static_cast<int>(std::lround(music->gain() * 100)) : 0;
+        volumes["effects"] = effect != nullptr ? static_cast<int>(std::lround(effect->gain() * 100)) : 0;
+    }
+    j["volumes"] = volumes;
+    j["language"] = Quillmoor::Utils::LocalizedStringHelper::Instance().LanguageName();
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     if (d_.log != nullptr)
         for (auto& line : d_.log->TakeCaptured())
@@ -250,6 +324,12 @@ int Runner::Run(const Script& script) {
                 break;
             case Step::Kind::Click:
                 ok = Click(i, step);
+                break;
+            case Step::Kind::Tap:
+                ok = Tap(i, step);
+                break;
+            case Step::Kind::Undo:
+                ok = Undo(i);
                 break;
             case Step::Kind::Back:
                 d_.world->QueueKey({Key::Escape, true});

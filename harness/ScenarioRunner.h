@@ -50,6 +50,8 @@ private:
     bool Fail(std::size_t index, const std::string& reason);
     bool Swipe(std::size_t index, const Step& step);
     bool Click(std::size_t index, const Step& step);
+    bool Tap(std::size_t index, const Step& step);
+    bool Undo(std::size_t index);
     bool WaitStill(std::size_t index);
     void Frames(int n);
     void Seconds(double s);

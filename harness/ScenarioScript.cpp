@@ -93,6 +93,25 @@ bool ParseStep(const json& s, Step& step, std::string& why) {
         step.move.dir = *dir;
         return true;
     }
+    if (auto it = s.find("tap"); it != s.end()) {
+        const json& a = *it;
+        if (!a.is_array() || a.size() != 2 || !a[0].is_number_integer() || !a[1].is_number_integer()) {
+            why = "tap needs [x, y]";
+            return false;
+        }
+        step.kind = Step::Kind::Tap;
+        step.move.x = a[0].get<int>();
+        step.move.y = a[1].get<int>();
+        return true;
+    }
+    if (auto it = s.find("undo"); it != s.end()) {
+        if (!it->is_boolean() || !it->get<bool>()) {
+            why = "undo must be true";
+            return false;
+        }
+        step.kind = Step::Kind::Undo;
+        return true;
+    }
     if (auto it = s.find("still"); it != s.end()) {
         if (!it->is_boolean() || !it->get<bool>()) {
             why = "still must be true";
@@ -300,6 +319,12 @@ nlohmann::ordered_json ToJson(const Script& script) {
                 break;
             case Step::Kind::Dump:
                 steps.push_back({{"dump", s.name}});
+                break;
+            case Step::Kind::Tap:
+                steps.push_back({{"tap", {s.move.x, s.move.y}}});
+                break;
+            case Step::Kind::Undo:
+                steps.push_back({{"undo", true}});
                 break;
         }
     }

@@ -19,9 +19,10 @@
 namespace Quillmoor::Scenario {
 
 struct Step {
-    enum class Kind { Swipe, Still, Wait, Click, Back, Dump };
+    enum class Kind { Swipe, Still, Wait, Click, Back, Dump, Tap, Undo };
     Kind kind = Kind::Still;
-    Quillmoor::Model::Move move;  // swipe: the block's playable cell and the direction (None: no drag)
+    // swipe: the block's playable cell and the direction (None: no drag); tap: the cell alone
+    Quillmoor::Model::Move move;
     double seconds = 0;  // wait
     std::string name;  // click: object name; dump: label
 };

@@ -89,6 +89,13 @@ struct SessionRecorder::State {
         if (world->mouseButtonDown())
             if (GameObject* hit = world->PickAt(world->mousePosition()))
                 if (Block* b = hit->GetComponent<Block>()) pressCells[b] = {b->x, b->y};
+        if (world->keyDown(Key::U) || world->keyDown(Key::Backspace) ||
+            (world->keyDown(Key::Z) &&
+             (world->keyHeld(Key::Control) || world->keyDown(Key::Control) || world->keyUp(Key::Control)))) {
+            Step s;
+            s.kind = Step::Kind::Undo;
+            Place(s, 1);
+        }
         if (world->keyDown(Key::Escape)) {
             Step s;
             s.kind = Step::Kind::Back;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/localisation/LabelStrings.h"
@@ -111,9 +112,9 @@ nlohmann::ordered_json StateFile::Where() const {
         where["cell"] = std::lround(std::hypot(x1 - x0, y1 - y0));
     }
     where["cells"] = cells;
-    // Active buttons by object name: the centre and size of each in window points.
+    // Active buttons and sliders by object name: the centre and size of each in window points.
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
-    for (Button* b : driver_.world->FindObjectsOfType<Button>()) {
+    for (Selectable* b : driver_.world->FindObjectsOfType<Selectable>()) {
         GameObject& go = b->gameObject();
         if (!go.transform().IsRect()) continue;
         Canvas* canvas = Canvas::Of(go);

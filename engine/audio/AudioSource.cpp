@@ -11,7 +11,12 @@ namespace Engine {
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
-    if (mixer_ != nullptr && voice_ != 0) mixer_->SetVolume(voice_, volume_);
+    if (mixer_ != nullptr && voice_ != 0) mixer_->SetVolume(voice_, volume_ * gain_);
+}
+
+void AudioSource::SetGain(float gain) {
+    gain_ = std::clamp(gain, 0.f, 1.f);
+    if (mixer_ != nullptr && voice_ != 0) mixer_->SetVolume(voice_, volume_ * gain_);
 }
 
 void AudioSource::SetMute(bool mute) {
@@ -24,7 +29,7 @@ void AudioSource::Play() {
     Runtime* rt = Runtime::TryCurrent();
     mixer_ = rt != nullptr ? rt->mixer : nullptr;
     if (mixer_ == nullptr || clip == nullptr) return;
-    voice_ = mixer_->Play(*clip, volume_, mute_, loop);
+    voice_ = mixer_->Play(*clip, volume_ * gain_, mute_, loop);
 }
 
 void AudioSource::Stop() {

@@ -21,6 +21,10 @@ public:
     float volume() const { return volume_; }
     // Clamped to 0..1, applied at once to a voice that plays.
     void SetVolume(float volume);
+    // A second factor on the volume, kept apart from it: the player's volume setting, while the
+    // volume itself carries fades. The mixer hears volume x gain.
+    float gain() const { return gain_; }
+    void SetGain(float gain);
     bool mute() const { return mute_; }
     void SetMute(bool mute);
 
@@ -44,6 +48,7 @@ private:
     Mixer* mixer_ = nullptr;  // the mixer that plays voice_
     VoiceId voice_ = 0;
     float volume_ = 1;
+    float gain_ = 1;
     bool mute_ = false;
 };
 

@@ -45,6 +45,9 @@ enum class Key {
     Digit8,
     Digit9,
     Minus,
+    U,
+    Z,
+    Control,  // either Ctrl key
     Count
 };
 

@@ -43,6 +43,9 @@ public:
     // Full screen on or off, as F11 does; returns whether the game is full screen now. Empty
     // where the platform has no windows to change.
     std::function<bool()> toggleFullscreen;
+    // The game fills the screen: what the settings show and store. Where toggleFullscreen is empty
+    // only this flag moves.
+    bool fullScreen = false;
     // Puts text on the system clipboard; false when it could not. Empty without a clipboard.
     std::function<bool(const std::string&)> setClipboardText;
 };

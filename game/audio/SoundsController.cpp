@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/progress/LoadSaveManager.h"
+#include "game/progress/PlayerSettings.h"
 
 using Engine::AudioSource;
 using Engine::Ref;
@@ -45,6 +46,15 @@ void SoundsController::Awake() {
     isSounds = stored == 0;
     MuteSounds(false);
     MuteMusic(false);
+    ApplyVolumes();
+}
+
+void SoundsController::ApplyVolumes() {
+    const float music = static_cast<float>(PlayerSettings::MusicVolume()) / PlayerSettings::MaxVolume;
+    const float effects = static_cast<float>(PlayerSettings::EffectsVolume()) / PlayerSettings::MaxVolume;
+    for (AudioSource* s : MusicSources()) s->SetGain(music);
+    for (auto& effect : sounds)
+        if (effect) effect->SetGain(effects);
 }
 
 void SoundsController::Start() { gameObject().DontDestroyOnLoad(); }
@@ -111,7 +121,8 @@ AudioSource* SoundsController::activeBackgroundMusic() const { return _activeBac
 std::string SoundsController::AudibleTrack() const {
     const AudioSource* best = nullptr;
     auto consider = [&](const AudioSource* s) {
-        if (s == nullptr || s->mute() || s->volume() <= 0 || !s->isPlaying() || s->clip == nullptr) return;
+        if (s == nullptr || s->mute() || s->volume() <= 0 || s->gain() <= 0 || !s->isPlaying() || s->clip == nullptr)
+            return;
         if (best == nullptr || s->volume() > best->volume()) best = s;
     };
     consider(_activeBackgroundMusic.Get());

@@ -43,6 +43,9 @@ public:
     // The sound button on any screen: flips the stored switch and, once the service exists, its
     // music and effects with it.
     static void ToggleStoredSound();
+    // Puts the stored music and effects volumes (0 to 100) on every source, as gains beside the
+    // fades; the sound switch still mutes on top.
+    void ApplyVolumes();
     void MuteSounds(bool force);
     void MuteMusic(bool force);
 

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/play/GameController.h"
+#include "game/progress/PlayerSettings.h"
 #include "model/Element.h"
 
 using namespace Engine;
@@ -61,7 +62,8 @@ float Block::CellOnScreen() const {
 
 void Block::OnPointerDown(const PointerEventData& data) {
     // A block the tutorial holds still follows the gesture, to answer it with a refusal.
-    if (!GameController::isInputAll) return;
+    pressTaken = GameController::isInputAll;
+    if (!pressTaken) return;
     startPosMouse = data.position;
     endPosMouse = data.position;
     nextPosX = 0;
@@ -78,6 +80,9 @@ void Block::OnDrag(const PointerEventData& data) {
 }
 
 void Block::OnPointerUp(const PointerEventData&) {
+    const bool pressed = pressTaken;
+    pressTaken = false;
+    if (!pressed) return;
     if (GameController::isInputAll && !isInput && (nextPosX != 0 || nextPosY != 0)) {
         if (GameController* gc = GameController::instance.Get()) gc->RefuseMove(this);
         return;
@@ -100,16 +105,18 @@ void Block::AnimationMove() {
         return;
     }
     const Vec3 target{toPos.x, toPos.y, 0};
-    const float d = std::min(maxFallAnimationTime, Distance(transform().localPosition, target) / fallAnimationSpeed);
+    // Reduced motion keeps the board's moves and falls, only shorter.
+    const float d = PlayerSettings::MotionTime(
+        std::min(maxFallAnimationTime, Distance(transform().localPosition, target) / fallAnimationSpeed));
     const bool falling = isFall;
     if (falling) {
         ResetAllTriggers();
         Trigger(animator, "fall");
         StartCoroutine(WaitBounce(d));
     }
-    auto tween = Tweens::LocalMove(transform(), target, falling ? d : animationSwipe);
+    auto tween = Tweens::LocalMove(transform(), target, falling ? d : PlayerSettings::MotionTime(animationSwipe));
     if (falling)
-        tween->SetDelay(0.3f).SetEase(Ease::OutCubic);
+        tween->SetDelay(PlayerSettings::MotionTime(0.3f)).SetEase(Ease::OutCubic);
     else
         tween->SetEase(Ease::Linear);
     Ref<Block> self(this);
@@ -122,7 +129,13 @@ void Block::AnimationMove() {
 }
 
 Routine Block::WaitBounce(float fallAnimationDuration) {
-    co_await WaitForSeconds{fallAnimationDuration + 0.2f};
+    co_await WaitForSeconds{fallAnimationDuration + PlayerSettings::MotionTime(0.2f)};
+    if (PlayerSettings::ReducedMotion()) {
+        // No squash on landing.
+        if (animator) Trigger(animator, "idle");
+        isAnimation = false;
+        co_return;
+    }
     if (animator) animator->SetEnabled(false);
     Ref<Block> self(this);
     Tweens::Scale(transform(), Vec3{1.25f, 0.85f, 1}, 0.1f)->OnComplete([self] {
@@ -206,11 +219,14 @@ void Block::IdleAnimation() {
 
 void Block::InvokeActionAnim() {
     if (!animator || !animator->hasController()) return;
+    // Reduced motion: blocks rest between moves.
+    if (PlayerSettings::ReducedMotion()) return;
     actionTime = Random::Shared().Range(minActionTime, maxActionTime);
     Invoke("ActionAnimation", actionTime);
 }
 
 void Block::ActionAnimation() {
+    if (PlayerSettings::ReducedMotion()) return;
     int c = 1;
     if (GameController* gc = GameController::instance.Get(); gc != nullptr && gc->isAngry(x, y))
         c = Random::Shared().Range(0, 3);

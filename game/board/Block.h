@@ -49,6 +49,9 @@ public:
     Engine::Vec2 curMousePos;
     int nextPosX = 0;
     int nextPosY = 0;
+    // The press of the gesture under way was taken; a release whose press was refused (input
+    // off then) does nothing, or it would replay the direction of an earlier gesture.
+    bool pressTaken = false;
 
     Block();
 

@@ -38,11 +38,13 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
         const auto& step = solutions[static_cast<std::size_t>(currentMove)];
         auto [dx, dy] = GetDirection(step.direction);
         if (curBlock->x != step.x + countLR || curBlock->y != step.y || nextX != dx || nextY != dy) {
-            RefuseMove(curBlock);
+            if (nextX != 0 || nextY != 0) RefuseMove(curBlock);
             return;
         }
     }
     Block* blockEnd = arrayObjects.at(tx, ty);
+    const int fromX = curBlock->x, fromY = curBlock->y;
+    const Model::Board before = CurrentBoard();  // for undo
     if (SwitchBlocks(curBlock, blockEnd)) {
         if (SoundsController::controller) SoundsController::controller->PlaySound(SoundsController::SoundType::Swipe);
         HideHint();
@@ -53,8 +55,10 @@ void GameController::OnStartCalc(Block* curBlock, int nextX, int nextY) {
                 isNeedHint = false;
         }
         ++currentMove;
+        NoteMove(before, fromX, fromY, tx, ty);
         UpdateMovesView();
-    } else {
+    } else if (nextX != 0 || nextY != 0) {
+        // A release without a direction is a tap (tap-tap play picks with it), not a refused move.
         RefuseMove(curBlock);
     }
     StartSettleLoop();

@@ -15,6 +15,9 @@ public:
     // Put in for "{0}" when not empty.
     std::string parameter;
 
+    // Fills the label again from the table now in use (after the player changed the language).
+    void Refresh() { filled_ = Fill(false); }
+
 protected:
     void Awake() override;
     // Only when Awake found no Text yet (a label built by code that adds its Text afterwards).

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Resources.h"
 #include "game/localisation/SystemLanguage.h"
+#include "game/progress/PlayerSettings.h"
 
 namespace Quillmoor::Utils {
 
@@ -31,7 +32,14 @@ std::unique_ptr<LocalizedStringHelper>& LocalizedStringHelper::Holder() {
 
 LocalizedStringHelper& LocalizedStringHelper::Instance() {
     std::unique_ptr<LocalizedStringHelper>& instance = Holder();
-    if (!instance) instance = std::make_unique<LocalizedStringHelper>(SystemLanguage::Detect());
+    if (!instance) {
+        // --lang wins, then the player's choice in the settings, then the system's language.
+        std::string name;
+        Engine::Runtime* rt = Engine::Runtime::TryCurrent();
+        if (!SystemLanguage::HasOverride() && rt != nullptr && rt->prefs != nullptr) name = PlayerSettings::Language();
+        if (name.empty()) name = SystemLanguage::Detect();
+        instance = std::make_unique<LocalizedStringHelper>(name);
+    }
     return *instance;
 }
 

@@ -164,6 +164,8 @@ bool SystemLanguage::SetOverride(std::string_view codeOrName) {
     return true;
 }
 
+bool SystemLanguage::HasOverride() { return OverrideName().has_value(); }
+
 std::string SystemLanguage::Detect() {
     const std::optional<std::string>& override = OverrideName();
     return Detect(override ? std::optional<std::string_view>(*override) : std::nullopt, EnvironmentVariable,

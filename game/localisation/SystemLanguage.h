@@ -38,6 +38,8 @@ public:
     // A language chosen on the command line (a code such as "de" or a name such as "German");
     // false and nothing changed when the value names no language. An empty value clears it.
     static bool SetOverride(std::string_view codeOrName);
+    // A language was chosen on the command line; it wins over the one stored in the settings.
+    static bool HasOverride();
 
     // The language of this run: the override, else LC_ALL, LC_MESSAGES, LANG (the first one
     // that is set and not empty decides for the environment), else the first preferred locale

@@ -14,6 +14,8 @@
 #include "game/play/UISettings.h"
 #include "game/play/UIWin.h"
 #include "game/progress/LoadSaveManager.h"
+#include "game/screens/ScreenPieces.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/services/StorePage.h"
 
 using namespace Engine;
@@ -25,20 +27,7 @@ void PlayClick() {
 }  // namespace
 
 void GameController::PopUp(GameObject* panel, std::function<void()> onOpened) {
-    if (panel == nullptr) {
-        if (onOpened) onOpened();
-        return;
-    }
-    Tweens::Kill(panel);
-    panel->transform().localScale = {0, 0, 1};
-    Ref<GameObject> ref(panel);
-    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.2f)->OnComplete([ref, onOpened] {
-        GameObject* p = ref.Get();
-        if (p == nullptr) return;
-        Tweens::Scale(p->transform(), Vec3{1, 1, 1}, 0.1f)->OnComplete([onOpened] {
-            if (onOpened) onOpened();
-        });
-    });
+    ScreenPieces::PopUp(panel, std::move(onOpened));
 }
 
 void GameController::MenuClick() {
@@ -67,18 +56,7 @@ void GameController::ContinueClick() {
         if (UISettings* s = gc->uiSettings.Get()) s->gameObject().SetActive(false);
         isInputAll = true;
     };
-    GameObject* panel = uiSettingsPanel.Get();
-    if (panel == nullptr) {
-        closed();
-        return;
-    }
-    Tweens::Kill(panel);
-    Ref<GameObject> ref(panel);
-    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.1f)->OnComplete([ref, closed] {
-        GameObject* p = ref.Get();
-        if (p == nullptr) return;
-        Tweens::Scale(p->transform(), Vec3{0, 0, 1}, 0.2f)->OnComplete(closed);
-    });
+    ScreenPieces::PopDown(uiSettingsPanel.Get(), closed);
 }
 
 void GameController::SoundsClick() {
@@ -121,8 +99,13 @@ std::vector<std::string> GameController::OpenDialogs() const {
     if (const UIWin* c = uiWin.Get()) consider(&c->gameObject());
     if (const UILose* c = uiLose.Get()) consider(&c->gameObject());
     if (const UISettings* c = uiSettings.Get()) consider(&c->gameObject());
+    if (const UIPlayerSettings* c = uiPlayerSettings.Get()) {
+        consider(&c->gameObject());
+        consider(c->resetConfirm.Get());
+    }
     if (const UIRateUs* c = uiRateUs.Get()) consider(&c->gameObject());
     consider(uiLevelMissing.Get());
+    consider(uiStuckBanner.Get());
     // Later siblings draw on top.
     std::stable_sort(open.begin(), open.end(), [](const GameObject* a, const GameObject* b) {
         return a->transform().GetSiblingIndex() < b->transform().GetSiblingIndex();

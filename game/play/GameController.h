@@ -4,6 +4,7 @@
 // the level start, hints, level end and dialogs).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/board/Block.h"
 #include "game/board/BlockGrid.h"
 #include "game/board/Parcer.h"
+#include "game/play/HintSearch.h"
 #include "model/Board.h"
 
 namespace Engine {
@@ -23,6 +25,7 @@ class GameObject;
 class Transform;
 class RectTransform;
 class Image;
+class Text;
 }  // namespace Engine
 
 namespace Quillmoor::Controllers {
@@ -38,6 +41,7 @@ class UIRateUs;
 class UISettings;
 class UIBuyHint;
 class AnimationHeart;
+class UIPlayerSettings;
 
 class GameController : public Engine::Component {
 public:
@@ -63,6 +67,8 @@ public:
     Engine::Ref<UIRateUs> uiRateUs;
     Engine::Ref<UISettings> uiSettings;
     Engine::Ref<UIBuyHint> uiBuyHint;
+    // The player's settings, opened from the pause dialog.
+    Engine::Ref<UIPlayerSettings> uiPlayerSettings;
     Engine::Ref<Engine::GameObject> uiWinPanel, uiLosePanel, uiRateUsPanel, uiSettingsPanel;
     Engine::Ref<Engine::GameObject> uiTutorialHint;
     Engine::Ref<AnimationHeart> uiTutorialHintAnimation;
@@ -185,6 +191,54 @@ public:
     void ResetStarsView();
     void HideDialogsForReset();
 
+    // ---- undo (play/Undo.cpp)
+    // Lays the grid out as the board value says, at once (the level's start build, in place).
+    void RestoreGrid(const Quillmoor::Model::Board& board);
+    // The HUD's undo button, its keys and the undo of the lose dialog and the stuck banner: back
+    // to the board before the last counted move, one move off currentMove. Waits for a running
+    // settle loop; ignored while another dialog is open or nothing is left to undo.
+    void UndoClick();
+    // Boards before each counted move of this attempt; its size is the moves that can be undone.
+    const std::vector<Quillmoor::Model::Board>& undoHistory() const { return undoHistory_; }
+    // An undo waits for the board to come to rest.
+    bool undoPending() const { return undoPending_; }
+    // The board after each move of the reference solution, from the settled start.
+    const std::vector<Quillmoor::Model::Board>& ReferenceBoards();
+    // A counted move, with the board it started from and its two cells (grid columns).
+    void NoteMove(const Quillmoor::Model::Board& before, int ax, int ay, int bx, int by);
+    // Keeps the history in step, takes a search's answer and looks at every new rest; run every frame.
+    void TrackMoves();
+    // Forgets the history (a restart, a new level).
+    void ClearUndo();
+
+    // ---- the hint from the board as it stands, and the stuck warning (play/HintFromHere.cpp)
+    // What a hint's search may spend; a tunable, like the hint's other limits.
+    HintBudget hintBudget;
+    // The banner over the stars: "Best from here: ..." after a search found a clear.
+    Engine::Ref<Engine::GameObject> uiHintBanner;
+    Engine::Ref<Engine::Text> uiHintBannerText;
+    // "These can never line up", or the search's "no win from here", with undo and restart.
+    Engine::Ref<Engine::GameObject> uiStuckBanner;
+    Engine::Ref<Engine::Text> uiStuckBannerText;
+    // Searches from the current board off the frame thread; the finger then shows its moves.
+    void StartHintSearch();
+    // "Best from here: 3 more moves, 2 stars" in the language of the run.
+    static std::string BestFromHereText(int moves, int stars);
+    // The board at rest has been looked at for stranded kinds and hints (the frame after it rests).
+    bool restJudged() const { return wasStill_ || arrayObjects.empty() || levelMissing_; }
+    // A search or the look for an undo target is still running.
+    bool hintSearching() const;
+    // Blocks until the running search has finished; its answer is taken at the next frame. For
+    // hosts on a virtual clock, whose frames do not wait for the wall clock.
+    void WaitForHintSearch();
+    // The cells the finger shows, from and to, in playable coordinates; empty while it is hidden.
+    const std::vector<std::array<int, 2>>& fingerCells() const { return fingerCells_; }
+    // The stuck banner's undo: back to the last board from which a clear still fits.
+    void StuckUndoClick();
+    void StuckRestartClick();
+    // The blocks marked as stranded (grid cells).
+    const std::vector<std::pair<int, int>>& strandedCells() const { return strandedCells_; }
+
     // Runs of the settle loop started so far (each cascade step is one).
     int settleRuns() const { return settleRun_; }
 
@@ -209,4 +263,32 @@ private:
     bool leaving_ = false;
     bool settling_ = false;
     int settleRun_ = 0;
+
+    void PerformUndo();
+    void PollHintSearch();
+    void OnRest();
+    void ShowStuck(bool stranded);
+    void HideStuck();
+    void ClearSearchHint();
+    void ShowHintBanner();
+    bool SearchFingerMove(int& fromX, int& fromY, int& dx, int& dy) const;
+    struct HintJob;
+    std::shared_ptr<HintJob> hintJob_;
+    std::vector<Quillmoor::Model::Move> searchHint_;
+    std::vector<Quillmoor::Model::Board> searchExpected_;
+    int searchHintStart_ = 0;
+    std::vector<std::array<int, 2>> fingerCells_;
+    std::vector<std::pair<int, int>> strandedCells_;
+    std::vector<Engine::Ref<Engine::GameObject>> strandedMarks_;
+    int stuckUndoTo_ = -1;
+    bool wasStill_ = false;
+    struct MovedPair {
+        int ax = -1, ay = -1, bx = -1, by = -1;
+    };
+    std::vector<Quillmoor::Model::Board> undoHistory_;
+    std::vector<MovedPair> undoMoved_;
+    bool undoPending_ = false;
+    std::vector<Engine::Ref<Block>> undoAnimating_;
+    std::vector<Quillmoor::Model::Board> referenceBoards_;
+    const Parcer::ModelJson* referenceFor_ = nullptr;
 };

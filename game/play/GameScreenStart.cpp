@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/play/Consts.h"
 #include "game/play/GameController.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UIRateUs.h"
 #include "game/play/UISettings.h"
@@ -42,6 +43,7 @@ void GameController::Start() {
 void GameController::Init() {
     instance = Ref<GameController>(this);
     levelStarted_ = false;
+    ClearUndo();
     if (Analitycs* a = Analitycs::analitycs.Get()) a->LogScreen("Level_" + std::to_string(numberLevel));
 
     // Without a model there is no board to play: nothing is stored, the player goes back.
@@ -144,11 +146,19 @@ void GameController::Update() {
     }
     if (world().padButtonDown(PadButton::X) && isInputAll && OpenDialogs().empty() && Shown(buyHint.Get()))
         HintButton();
+    TrackMoves();
+    // Ctrl may go down in the frame before the Z and up again in the Z's own frame.
+    if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) || world().padButtonDown(PadButton::Y) ||
+        (world().keyDown(Key::Z) &&
+         (world().keyHeld(Key::Control) || world().keyDown(Key::Control) || world().keyUp(Key::Control))))
+        UndoClick();
     if (!world().keyDown(Key::Escape)) return;
     if (Shown(uiRateUs.Get()))
         LaterRateClick();
     else if (Shown(uiWin.Get()) || Shown(uiLose.Get()))
         MainClick();
+    else if (UIPlayerSettings* ps = uiPlayerSettings.Get(); ps != nullptr && ps->IsOpen())
+        ps->Back();
     else if (Shown(uiSettings.Get()))
         ContinueClick();
     else if (!blockPause && !levelMissing_)

@@ -1,5 +1,7 @@
 // Hints and tutorial levels: the finger that shows the next move of the reference solution, and
 // the tutorial's restriction of input to that move.
+#include <tuple>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
@@ -33,11 +35,18 @@ void GameController::Tutorial() {
 void GameController::AnimationFinger() {
     HideHint();
     GameObject* f = finger.Get();
-    if (f == nullptr || !modelLevel || currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
-    const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
-    auto [dx, dy] = GetDirection(s.direction);
-    const int fromX = countLR + s.x, fromY = s.y;
+    if (f == nullptr || !modelLevel) return;
+    // The move of a search from the board as it stands, else the reference solution's.
+    int fromX = 0, fromY = 0, dx = 0, dy = 0;
+    if (!SearchFingerMove(fromX, fromY, dx, dy)) {
+        if (currentMove >= static_cast<int>(modelLevel->solutions.size())) return;
+        const auto& s = modelLevel->solutions[static_cast<std::size_t>(currentMove)];
+        std::tie(dx, dy) = GetDirection(s.direction);
+        fromX = countLR + s.x;
+        fromY = s.y;
+    }
     if (!isValidate(fromX, fromY)) return;
+    fingerCells_ = {{fromX - countLR, fromY}, {fromX - countLR + dx, fromY + dy}};
     const Block* from = arrayObjects.at(fromX, fromY);
     const Block* to = isValidate(fromX + dx, fromY + dy) ? arrayObjects.at(fromX + dx, fromY + dy) : from;
     if (from == nullptr || to == nullptr) return;
@@ -68,6 +77,7 @@ void GameController::RefuseMove(Block* block) {
 
 void GameController::HideHint() {
     CancelInvoke("AnimationFinger");
+    fingerCells_.clear();
     GameObject* f = finger.Get();
     if (f == nullptr) return;
     Tweens::Kill(f);

@@ -43,6 +43,7 @@ void GameController::RestartButton() {
 
 void GameController::OffLightRestart() {
     if (!modelLevel) return;
+    ClearUndo();
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     if (!isHintRestart) {
         PlayClick();
@@ -129,6 +130,12 @@ void GameController::ActionBuyHint() {
     LoadSaveManager& store = LoadSaveManager::GetInstance();
     store.SetCurrentVideos(store.currentVideos() + 1);
     const int c = countByHint;
+    if (!isNeedHint && modelLevel && !modelLevel->levelInfo.isTutorial) {
+        // Off the reference: a search from the board as it stands, before any restart.
+        StartHintSearch();
+        if (GameObject* b = buyHint.Get()) b->SetActive(IsBuyHintActivity(false));
+        return;
+    }
     countByHint = c + 2;
     if (c == currentMove && isNeedHint) {
         StartSettleLoop();

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/progress/PlayerSettings.h"
 
 using namespace Engine;
 
@@ -71,6 +72,8 @@ void BackgroundEffectsController::RegisterTemplates(World& world) {
 void BackgroundEffectsController::SetActiveBackground(int backgroundId) {
     if (GameObject* live = _backgroundEffect.Get()) world().Destroy(live);
     _backgroundEffect.Reset();
+    activeId_ = backgroundId;
+    if (PlayerSettings::ReducedMotion()) return;
     if (backgroundId < 0 || backgroundId >= static_cast<int>(backgroundsEffects.size())) {
         Log::Warning("background effect " + std::to_string(backgroundId) + " does not exist; none is shown");
         return;
@@ -79,6 +82,10 @@ void BackgroundEffectsController::SetActiveBackground(int backgroundId) {
     if (copy == nullptr) return;
     copy->transform().localPosition = {};
     _backgroundEffect = Ref<GameObject>(copy);
+}
+
+void BackgroundEffectsController::ApplyMotionSetting() {
+    if (activeId_ >= 0) SetActiveBackground(activeId_);
 }
 
 void BackgroundEffectsController::OnDestroy() { _backgroundEffect.Reset(); }

@@ -20,7 +20,10 @@ public:
     // Template names, indexed by background id.
     std::vector<std::string> backgroundsEffects;
 
+    // Reduced motion shows none; the id is kept for when it is switched off again.
     void SetActiveBackground(int backgroundId);
+    // Shows or takes away the effect after the reduced-motion setting changed.
+    void ApplyMotionSetting();
     Engine::GameObject* liveEffect() const { return _backgroundEffect.Get(); }
 
     // The game's effects: "BackgroundEffect_Pack1" .. "Pack8" (ids 0 to 7), then the title's (8).
@@ -33,6 +36,7 @@ protected:
 
 private:
     Engine::Ref<Engine::GameObject> _backgroundEffect;
+    int activeId_ = -1;
 };
 
 }  // namespace Quillmoor::Controllers

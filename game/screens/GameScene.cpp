@@ -15,6 +15,7 @@
 #include "game/play/AnimationHeart.h"
 #include "game/play/GameController.h"
 #include "game/play/KeyboardCursor.h"
+#include "game/play/TapMoves.h"
 #include "game/play/UIBuyHint.h"
 #include "game/play/UIGameView.h"
 #include "game/play/UILose.h"
@@ -27,6 +28,7 @@
 #include "game/screens/ProgressNotice.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/services/AdsSDK.h"
 #include "game/services/Analitycs.h"
 #include "game/services/Sharing.h"
@@ -101,6 +103,7 @@ void BuildGameScene(Scene&) {
     gc.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);
     // Keyboard play: the cursor starts after the controller, so the board is there to stand on.
     GameObject::Create("KeyboardCursor").AddComponent<KeyboardCursor>();
+    GameObject::Create("TapMoves").AddComponent<TapMoves>();
     Ref<GameController> ref(&gc);
     auto on = [ref](void (GameController::*handler)()) {
         return [ref, handler] {
@@ -159,8 +162,41 @@ void BuildGameScene(Scene&) {
     }
     gc.gameView = Ref<UIGameView>(&view);
 
+    // Over the stars, where the board never reaches: what a search from the board as it stands
+    // found, or the stuck banner with undo and restart beside its message.
+    GameObject& hintBanner = Box("HintBanner", top, Top, {0, -300}, {1040, 140});
+    Picture("HintBannerBack", &hintBanner.transform(), "Sprites/UI/DialogPanel", Centre, {}, {1040, 140});
+    Text& hintText = Label("HintBannerText", &hintBanner.transform(), "", Centre, {}, {980, 120}, 44);
+    hintText.color = kInk;
+    auto& hintStrings = hintText.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+    hintStrings.keys = {"Hint.BestFromHere", "Hint.MoreMoves", "Hint.MoreMoveOne", "Hint.StarsEarned",
+                        "Hint.StarEarnedOne"};
+    // The widest each string is shown in.
+    hintStrings.compose = [](const std::string& key) {
+        const bool one = key == "Hint.MoreMoveOne" || key == "Hint.StarEarnedOne";
+        return GameController::BestFromHereText(one ? 1 : 10, one ? 1 : 3);
+    };
+    gc.uiHintBanner = Ref<GameObject>(&hintBanner);
+    gc.uiHintBannerText = Ref<Text>(&hintText);
+    hintBanner.SetActive(false);
+    GameObject& stuck = Box("StuckBanner", top, Top, {0, -300}, {1040, 150});
+    Picture("StuckBannerBack", &stuck.transform(), "Sprites/UI/DialogPanel", Centre, {}, {1040, 150}, true);
+    Text& stuckText = Label("StuckBannerText", &stuck.transform(), "", Centre, {-150, 0}, {700, 140}, 40);
+    stuckText.color = kInk;
+    IconButton("StuckUndoButton", &stuck.transform(), "Sprites/UI/IconUndo", Centre, {290, 0}, {130, 130},
+               on(&GameController::StuckUndoClick));
+    IconButton("StuckRestartButton", &stuck.transform(), "Sprites/UI/IconRestart", Centre, {430, 0}, {130, 130},
+               on(&GameController::StuckRestartClick));
+    auto& stuckStrings = stuckText.gameObject().AddComponent<Quillmoor::Utils::LabelStrings>();
+    stuckStrings.keys = {"Stuck.Message", "Hint.NoWinFromHere"};
+    gc.uiStuckBanner = Ref<GameObject>(&stuck);
+    gc.uiStuckBannerText = Ref<Text>(&stuckText);
+    stuck.SetActive(false);
+
     IconButton("RestartButton", h, "Sprites/UI/IconRestart", BottomLeft, {140, 160}, {170, 170},
                on(&GameController::RestartButton));
+    IconButton("UndoButton", h, "Sprites/UI/IconUndo", BottomLeft, {330, 160}, {170, 170},
+               on(&GameController::UndoClick));
     Button& hint = IconButton("HintButton", h, "Sprites/UI/IconHint", BottomRight, {-140, 160}, {170, 170},
                               on(&GameController::HintButton));
     gc.buyHint = Ref<GameObject>(&hint.gameObject());
@@ -208,9 +244,11 @@ void BuildGameScene(Scene&) {
 
     Dialog lose = MakeDialog("LoseDialog", h, "Lose.Title", {860, 800});
     Label("LoseMessage", &lose.panel->transform(), "Lose.Message", Centre, {0, 60}, {720, 240}, 46).color = kInk;
-    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-150, 170}, {170, 170},
+    IconButton("LoseMapButton", &lose.panel->transform(), "Sprites/UI/IconBack", Bottom, {-250, 170}, {170, 170},
                on(&GameController::MainClick));
-    IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {150, 170}, {190, 190},
+    IconButton("LoseUndoButton", &lose.panel->transform(), "Sprites/UI/IconUndo", Bottom, {0, 170}, {170, 170},
+               on(&GameController::UndoClick));
+    IconButton("LoseRestartButton", &lose.panel->transform(), "Sprites/UI/IconRestart", Bottom, {250, 170}, {190, 190},
                on(&GameController::RestartButton));
     gc.uiLose = Ref<UILose>(&lose.root->AddComponent<UILose>());
     gc.uiLosePanel = Ref<GameObject>(lose.panel);
@@ -232,11 +270,22 @@ void BuildGameScene(Scene&) {
     });
     IconButton("PauseMapButton", pp, "Sprites/UI/IconBack", Centre, {220, -110}, {170, 170},
                on(&GameController::MainClick));
+    IconButton("PauseSettingsButton", pp, "Sprites/UI/IconSettings", Centre, {0, -320}, {170, 170}, [ref] {
+        if (GameController* g = ref.Get())
+            if (UIPlayerSettings* s = g->uiPlayerSettings.Get()) s->Open();
+    });
     auto& settings = pause.root->AddComponent<UISettings>();
     settings.sounds = {Sprite{"Sprites/UI/IconSoundOn", {1, 1}}, Sprite{"Sprites/UI/IconSoundOff", {1, 1}}};
     settings.soundImage = Ref<Image>(sound.gameObject().GetComponent<Image>());
     gc.uiSettings = Ref<UISettings>(&settings);
     gc.uiSettingsPanel = Ref<GameObject>(pause.panel);
+
+    UIPlayerSettings& playerSettings = UIPlayerSettings::Build(h);
+    playerSettings.onSoundSwitched = [ref] {
+        if (GameController* g = ref.Get())
+            if (UISettings* s = g->uiSettings.Get()) s->UpdateSound();
+    };
+    gc.uiPlayerSettings = Ref<UIPlayerSettings>(&playerSettings);
 
     Dialog rate = MakeDialog("RateUsDialog", h, "RateUs.Title", {860, 1000});
     Transform* rp = &rate.panel->transform();

@@ -4,7 +4,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SoundsController.h"
 #include "game/progress/LoadSaveManager.h"
@@ -12,6 +11,7 @@
 #include "game/screens/LoadingController.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/ServicesInitializer.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/services/AdsSDK.h"
 
 using namespace Engine;
@@ -43,12 +43,21 @@ void MainController::Start() {
     if (AdsSDK* ads = AdsSDK::ads.Get()) ads->ShowBanner();
     UpdateSound();
     isFirstStart = false;
-    if (GameObject* b = settingsButton.Get()) b->SetActive(false);
+}
+
+UIPlayerSettings* MainController::Settings() const {
+    GameObject* d = uiSettings.Get();
+    return d != nullptr ? d->GetComponent<UIPlayerSettings>() : nullptr;
 }
 
 void MainController::Update() {
-    if (world().keyDown(Key::Escape))
-        if (Application* app = App()) app->Quit();
+    if (!world().keyDown(Key::Escape)) return;
+    // The back key closes the settings first; it quits only from the bare title screen.
+    if (UIPlayerSettings* s = Settings(); s != nullptr && s->IsOpen()) {
+        s->Back();
+        return;
+    }
+    if (Application* app = App()) app->Quit();
 }
 
 void MainController::PlayButtonClick() {
@@ -80,33 +89,9 @@ void MainController::UpdateSound() {
 }
 
 void MainController::OnSettingsClick() {
-    PlayClick();
-    if (GameObject* d = uiSettings.Get()) d->SetActive(true);
-    GameObject* panel = uiSettingsPanel.Get();
-    if (panel == nullptr) return;
-    Tweens::Kill(panel);
-    panel->transform().localScale = {0, 0, 1};
-    Ref<GameObject> ref(panel);
-    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.2f)->OnComplete([ref] {
-        if (GameObject* p = ref.Get()) Tweens::Scale(p->transform(), Vec3{1, 1, 1}, 0.1f);
-    });
+    if (UIPlayerSettings* s = Settings()) s->Open();
 }
 
 void MainController::OnCloseSettings() {
-    PlayClick();
-    GameObject* panel = uiSettingsPanel.Get();
-    if (panel == nullptr) {
-        if (GameObject* d = uiSettings.Get()) d->SetActive(false);
-        return;
-    }
-    Tweens::Kill(panel);
-    Ref<GameObject> ref(panel);
-    Ref<GameObject> dialog = uiSettings;
-    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.1f)->OnComplete([ref, dialog] {
-        GameObject* p = ref.Get();
-        if (p == nullptr) return;
-        Tweens::Scale(p->transform(), Vec3{0, 0, 1}, 0.2f)->OnComplete([dialog] {
-            if (GameObject* d = dialog.Get()) d->SetActive(false);
-        });
-    });
+    if (UIPlayerSettings* s = Settings()) s->Close();
 }

@@ -22,6 +22,8 @@ class LoadingController;
 class BackgroundEffectsController;
 }  // namespace Quillmoor::Controllers
 
+class UIPlayerSettings;
+
 class MainController : public Engine::Component {
 public:
     static inline bool isFirstStart = true;
@@ -49,5 +51,6 @@ protected:
     void Update() override;
 
 private:
+    UIPlayerSettings* Settings() const;
     bool leaving_ = false;
 };

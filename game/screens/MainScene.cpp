@@ -1,5 +1,5 @@
 // The "Main" scene: the title screen with its logo, play button, sound switch, the settings
-// dialog (its button hidden at start), the title's background effect and the services start.
+// dialog, the title's background effect and the services start.
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -14,6 +14,7 @@
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/ServicesInitializer.h"
+#include "game/screens/UIPlayerSettings.h"
 #include "game/services/ScreenAnalitycs.h"
 #include "game/services/Sharing.h"
 #include "game/ui/BiasDownSafeArea.h"
@@ -68,14 +69,12 @@ void BuildMainScene(Scene&) {
         IconButton("ShareButton", &ui.transform(), "Sprites/UI/IconShare", Bottom, {0, 170}, {170, 170}, {});
     share.gameObject().AddComponent<Sharing>().shareButton = Ref<Button>(&share);
 
-    Dialog dialog = MakeDialog("SettingsDialog", &ui.transform(), "MainMenu.Settings", {860, 700});
-    Transform* p = &dialog.panel->transform();
-    TextButton("SettingsSoundButton", p, "Common.Sound", Centre, {0, 40}, {500, 150},
-               Call(ref, &MainController::SwitchSound), true);
-    TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 120}, {500, 150},
-               Call(ref, &MainController::OnCloseSettings));
-    screen.uiSettings = Ref<GameObject>(dialog.root);
-    screen.uiSettingsPanel = Ref<GameObject>(dialog.panel);
+    UIPlayerSettings& settingsDialog = UIPlayerSettings::Build(&ui.transform());
+    settingsDialog.onSoundSwitched = [ref] {
+        if (MainController* m = ref.Get()) m->UpdateSound();
+    };
+    screen.uiSettings = Ref<GameObject>(&settingsDialog.gameObject());
+    screen.uiSettingsPanel = settingsDialog.panel;
 
     ui.AddComponent<ScreenAnalitycs>().screen = ScreenAnalitycs::ETypeScreen::Main;
     screen.backgroundEffectsController = Ref<BackgroundEffectsController>(&effects);

@@ -5,10 +5,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/tween/Tween.h"
 #include "game/localisation/LocalizableText.h"
 #include "game/localisation/LocalizedStringHelper.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/LoadingPanelView.h"
+#include "game/progress/PlayerSettings.h"
 
 using namespace Engine;
 
@@ -103,6 +105,84 @@ Dialog MakeDialog(const std::string& name, Transform* parent, const std::string&
     title.color = {0.22f, 0.16f, 0.1f, 1};
     d.root->SetActive(false);
     return d;
+}
+
+namespace {
+// The dimmed backdrop a panel of MakeDialog sits on.
+Image* Backdrop(GameObject* panel) {
+    Transform* parent = panel->transform().parent();
+    return parent != nullptr ? parent->gameObject().GetComponent<Image>() : nullptr;
+}
+constexpr float kBackdropAlpha = 0.6f;
+
+void FadeBackdrop(GameObject* panel, float from, float to, std::function<void()> done) {
+    Image* dim = Backdrop(panel);
+    if (dim == nullptr) {
+        if (done) done();
+        return;
+    }
+    Tweens::Kill(dim);
+    dim->color.a = from;
+    Ref<Image> ref(dim);
+    Tweens::Float(
+        dim, [ref] { return ref ? ref->color.a : 0.f; },
+        [ref](const float& a) {
+            if (Image* i = ref.Get()) i->color.a = a;
+        },
+        to, 0.3f)
+        ->OnComplete([done] {
+            if (done) done();
+        });
+}
+}  // namespace
+
+void PopUp(GameObject* panel, std::function<void()> onOpened) {
+    if (panel == nullptr) {
+        if (onOpened) onOpened();
+        return;
+    }
+    Tweens::Kill(panel);
+    if (PlayerSettings::ReducedMotion()) {
+        panel->transform().localScale = {1, 1, 1};
+        FadeBackdrop(panel, 0, kBackdropAlpha, std::move(onOpened));
+        return;
+    }
+    if (Image* dim = Backdrop(panel)) dim->color.a = kBackdropAlpha;
+    panel->transform().localScale = {0, 0, 1};
+    Ref<GameObject> ref(panel);
+    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.2f)->OnComplete([ref, onOpened] {
+        GameObject* p = ref.Get();
+        if (p == nullptr) return;
+        Tweens::Scale(p->transform(), Vec3{1, 1, 1}, 0.1f)->OnComplete([onOpened] {
+            if (onOpened) onOpened();
+        });
+    });
+}
+
+void PopDown(GameObject* panel, std::function<void()> onClosed) {
+    if (panel == nullptr) {
+        if (onClosed) onClosed();
+        return;
+    }
+    Tweens::Kill(panel);
+    if (PlayerSettings::ReducedMotion()) {
+        Ref<GameObject> ref(panel);
+        FadeBackdrop(panel, kBackdropAlpha, 0, [ref, onClosed] {
+            // The backdrop is dark again for the next opening, whichever way it opens.
+            if (GameObject* p = ref.Get())
+                if (Image* dim = Backdrop(p)) dim->color.a = kBackdropAlpha;
+            if (onClosed) onClosed();
+        });
+        return;
+    }
+    Ref<GameObject> ref(panel);
+    Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.1f)->OnComplete([ref, onClosed] {
+        GameObject* p = ref.Get();
+        if (p == nullptr) return;
+        Tweens::Scale(p->transform(), Vec3{0, 0, 1}, 0.2f)->OnComplete([onClosed] {
+            if (onClosed) onClosed();
+        });
+    });
 }
 
 Quillmoor::Controllers::LoadingController& LoadingOverlay() {

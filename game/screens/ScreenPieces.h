@@ -53,6 +53,12 @@ struct Dialog {
 Dialog MakeDialog(const std::string& name, Engine::Transform* parent, const std::string& titleKey,
                   Engine::Vec2 panelSize);
 
+// Opens a dialog's panel: 0 to 1.1 in 0.2 s, then to 1 in 0.1 s; with reduced motion the panel
+// stands at once and its backdrop fades in over 0.3 s instead.
+void PopUp(Engine::GameObject* panel, std::function<void()> onOpened = {});
+// Closes it the other way round: to 1.1 in 0.1 s, then to 0 in 0.2 s (or the backdrop fades out).
+void PopDown(Engine::GameObject* panel, std::function<void()> onClosed = {});
+
 // The loading overlay on its own canvas in front of everything, panel hidden.
 Quillmoor::Controllers::LoadingController& LoadingOverlay();
 

@@ -3,10 +3,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "game/progress/PlayerSettings.h"
 
 namespace Quillmoor::Models::Animations {
 
 void PulseAnimation::PlayPulseAnimation() {
+    if (PlayerSettings::ReducedMotion()) return;
     Engine::Ref<Engine::GameObject> owner(&gameObject());
     const float duration = animationDuration;
     Engine::Tweens::Scale(transform(), Engine::Vec3::One() * maxScaleFactor, duration)

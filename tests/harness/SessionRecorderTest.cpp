@@ -150,3 +150,72 @@ TEST(SessionRecorder, AStoredTextThatIsNotUtf8IsRecordedWithReplacement) {
               "7");
     EXPECT_EQ(j["prefs"]["maxOpenLevel"], 3);
 }
+
+// Undos by key, by the HUD's button and from the lose dialog are written as steps and replay to
+// the same board, the same moves and the same saved stars.
+TEST(SessionRecorder, ASessionWithUndosReplaysToTheSameEndState) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qm-session-undo-" + std::to_string(::getpid()) + ".json");
+    Script start;
+    start.seed = 3;
+    start.startLevel = 145;
+    start.prefs = {{"isRateUs", 1}, {"maxOpenLevel", 145}};
+    start.nowTicks = kNoon;
+
+    nlohmann::json recordedEnd;
+    int undosMade = 0;
+    {
+        BoardFixture a(start.seed);
+        auto recorder = SessionRecorder::Attach(a.host.world(), start, path);
+        a.StartScript(start);
+        const auto solution = a.controller().modelLevel->solutions;
+        const int m = static_cast<int>(solution.size());
+        ASSERT_TRUE(a.Swipe(solution[0].x, solution[0].y, solution[0].direction));
+        ASSERT_TRUE(a.Still());
+        // Off the reference and back, with each of the ways to undo.
+        for (Engine::Key key : {Engine::Key::U, Engine::Key::Backspace}) {
+            auto [dx, dy] = GameController::GetDirection(solution[1].direction);
+            SlowDrag(a, solution[1].x, solution[1].y, -dx, -dy);
+            ASSERT_TRUE(a.Still());
+            ASSERT_EQ(a.controller().currentMove, 2) << "the move off the reference was not made";
+            a.host.Key(key);
+            ++undosMade;
+            ASSERT_TRUE(a.Still());
+        }
+        ASSERT_TRUE(a.Swipe(solution[1].x, solution[1].y, solution[1].direction));
+        ASSERT_TRUE(a.Still());
+        ASSERT_TRUE(a.Click("UndoButton"));
+        ASSERT_TRUE(a.Still());
+        EXPECT_EQ(a.controller().currentMove, 1);
+        for (int i = 1; i < m; ++i) {
+            const auto& s = solution[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(a.Swipe(s.x, s.y, s.direction));
+            ASSERT_TRUE(a.Still());
+        }
+        a.Wait(0.5);
+        ASSERT_TRUE(recorder->Finish());
+        recordedEnd = Comparable(a.Dump());
+        EXPECT_EQ(recordedEnd["currentMove"], m);
+        EXPECT_EQ(recordedEnd["prefs"]["starsLevel_145"], 3) << recordedEnd.dump();
+    }
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = ParseScript(text.str(), path.parent_path(), error);
+    ASSERT_TRUE(script) << error;
+    std::filesystem::remove(path);
+    int undos = 0;
+    for (const Step& s : script->steps) undos += s.kind == Step::Kind::Undo;
+    EXPECT_EQ(undos, undosMade);  // the button's undo is its click
+
+    BoardFixture b(script->seed);
+    ASSERT_TRUE(b.runner.Setup(*script));
+    ASSERT_EQ(b.runner.Run(*script), 0) << b.err.str();
+    std::string lastLine, line;
+    std::istringstream lines(b.out.str());
+    while (std::getline(lines, line))
+        if (!line.empty()) lastLine = line;
+    EXPECT_EQ(Comparable(nlohmann::json::parse(lastLine)), recordedEnd);
+}

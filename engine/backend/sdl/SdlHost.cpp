@@ -242,6 +242,13 @@ Key SdlHost::MapKey(SDL_Keycode key) {
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
             return Key::Minus;
+        case SDLK_u:
+            return Key::U;
+        case SDLK_z:
+            return Key::Z;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return Key::Control;
         default:
             break;
     }

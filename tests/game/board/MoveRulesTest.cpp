@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "tests/support/BoardFixture.h"
 #include "tests/support/RuleCases.h"
 
@@ -37,3 +38,29 @@ INSTANTIATE_TEST_SUITE_P(Board, MoveRules, ::testing::ValuesIn(QmTest::RuleCases
                          [](const ::testing::TestParamInfo<QmTest::RuleCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// A press that came while input was off (a settle running) and a release after input is back do
+// nothing: the release must not replay the direction of the block's earlier drag.
+TEST(MoveRulesPointer, AReleaseWhosePressWasRefusedMovesNothing) {
+    BoardFixture f;
+    f.Start(LevelFromRows({"01", "10", "10"}, std::vector<QmTest::Move>(8, QmTest::Move{0, 0, QmTest::D::None})));
+    GameController& gc = f.controller();
+    // A drag that is taken leaves its direction on the block it moved.
+    ASSERT_TRUE(f.Swipe(0, 1, "right"));
+    ASSERT_TRUE(f.Still());
+    const int moves = gc.currentMove;
+    ASSERT_EQ(moves, 1);
+    // The dragged block now stands at (1, 1); its direction again would slide it into the border.
+    Block* block = gc.arrayObjects.at(gc.countLR + 1, 1);
+    ASSERT_NE(block, nullptr);
+    Engine::Camera* cam = Engine::Camera::main();
+    const Engine::Vec2 at = cam->WorldToScreenPoint(block->transform().position());
+    GameController::isInputAll = false;  // as during a settle
+    f.host.PointerDown(at);
+    f.host.StepFrame();
+    GameController::isInputAll = true;
+    f.host.PointerUp(at);
+    f.host.StepFrame();
+    ASSERT_TRUE(f.Still());
+    EXPECT_EQ(gc.currentMove, moves) << "the release replayed an earlier drag";
+}

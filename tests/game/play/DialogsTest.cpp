@@ -77,7 +77,8 @@ TEST(GameScreen, PauseAndContinueDuringASettleThenAGestureStartsNoSecondLoop) {
     EXPECT_EQ(gc.currentMove, 1) << "the gesture during the loop is refused";
     ASSERT_TRUE(f.Still());
     EXPECT_EQ(f.Dump()["board"], kCascadeEnd);
-    EXPECT_TRUE(f.Dump()["dialogs"].empty());
+    // The pause dialog is closed; the one Earth left can never line up, which the banner says.
+    EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"StuckBanner"});
     EXPECT_GE(gc.settleRuns(), runs);
     EXPECT_LE(gc.settleRuns() - runs, 3) << "only the first loop's own cascade runs";
 }

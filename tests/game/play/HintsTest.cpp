@@ -103,20 +103,24 @@ TEST(Hints, EachHintRevealsTwoMovesAndAMoveOffTheSolutionStopsThemUntilTheNext) 
     EXPECT_FALSE(gc.isNeedHint);
     EXPECT_TRUE(Quillmoor::Scenario::HintCells().empty()) << "the finger stops after a wrong move";
 
+    // Off the solution the hint searches from the board as it stands instead of restarting, and
+    // the finger shows the search's moves, two of them; followed, they win in what they claimed.
     ASSERT_TRUE(GrantHint(f));
-    EXPECT_EQ(gc.countByHint, 6);
-    EXPECT_EQ(gc.currentMove, 0) << "the hint restarted the level";
-    EXPECT_EQ(gc.countRestarting, 1);
-    EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 0) << "a hint's restart is not the player's";
-    const auto lines = f.host.log().TakeCaptured();
-    EXPECT_EQ(Count(lines, "Analytics event: Event / Event / replay_" + std::to_string(n)), 0);
-    EXPECT_EQ(Engine::CurrentWorld().FindObject("HintButton"), nullptr) << "every move is revealed";
-    for (int i = 0; i < moves; ++i) {
-        EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, i)) << "move " << i;
-        ASSERT_TRUE(Follow(f, i));
+    EXPECT_EQ(gc.currentMove, 4) << "no restart";
+    EXPECT_EQ(gc.countRestarting, 0);
+    EXPECT_EQ(gc.countByHint, 4) << "a search reveals nothing of the reference";
+    const auto dump = f.Dump();
+    ASSERT_FALSE(dump["hint"].empty()) << dump.dump();
+    EXPECT_NE(dump["banner"].get<std::string>().find("Best from here"), std::string::npos) << dump.dump();
+    for (int shown = 0; shown < 2 && !f.Dump()["hint"].empty(); ++shown) {
+        const auto cells = f.Dump()["hint"];
+        const int dx = cells[1][0].get<int>() - cells[0][0].get<int>();
+        const int dy = cells[1][1].get<int>() - cells[0][1].get<int>();
+        const char* dir = dx < 0 ? "left" : dx > 0 ? "right" : dy > 0 ? "up" : "down";
+        ASSERT_TRUE(f.Swipe(cells[0][0].get<int>(), cells[0][1].get<int>(), dir));
+        ASSERT_TRUE(f.Still());
     }
-    EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
-    EXPECT_EQ(f.host.prefs().GetInt("starsLevel_" + std::to_string(n)), 3);
+    EXPECT_LE(gc.currentMove, moves + 2);
 }
 
 TEST(Hints, TheFingerSlidesForASecondFadesAndStartsAgainAfterTwoAndAHalf) {
@@ -213,4 +217,30 @@ TEST(Tutorial, OnlyTheNextSolutionMoveIsTaken) {
     EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 1));
     ASSERT_TRUE(Follow(f, 1));
     EXPECT_EQ(f.Dump()["dialogs"], std::vector<std::string>{"WinDialog"});
+}
+
+// A search that cannot finish in its budget falls back to the hint's restart: the level starts
+// over without the player's restart count, and the finger shows the reference from its start.
+TEST(Hints, ASearchOutOfBudgetRestartsAsTheHintAlwaysDid) {
+    BoardFixture f;
+    f.StartScript(HintLevel());
+    GameController& gc = f.controller();
+    gc.hintBudget = HintBudget{1, 16};
+    const auto& s0 = SolutionMove(f, 0);
+    bool off = false;
+    for (const char* dir : {"left", "right", "down", "up"}) {
+        if (s0.direction == dir) continue;
+        ASSERT_TRUE(f.Swipe(s0.x, s0.y, dir));
+        ASSERT_TRUE(f.Still());
+        if (gc.currentMove == 1) {
+            off = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(off) << "no other move of the first block was accepted";
+    ASSERT_TRUE(GrantHint(f));
+    EXPECT_EQ(gc.currentMove, 0) << "restarted";
+    EXPECT_EQ(gc.countRestarting, 1);
+    EXPECT_EQ(f.host.prefs().GetInt("countRestart"), 0) << "a hint's restart is not the player's";
+    EXPECT_EQ(Quillmoor::Scenario::HintCells(), Shows(f, 0));
 }

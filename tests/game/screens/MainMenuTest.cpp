@@ -16,8 +16,8 @@ TEST(MainMenu, SetsTheDisplayAndStartsTheServicesEachTimeItIsBuilt) {
     EXPECT_TRUE(game.host.app().neverSleep);
     EXPECT_FALSE(game.host.app().multiTouchEnabled);
     EXPECT_FALSE(MainController::isFirstStart);
-    // The settings button is hidden at every start.
-    EXPECT_EQ(GameObject::Find("SettingsButton"), nullptr);
+    // The settings button is shown: it opens the player's settings.
+    EXPECT_NE(GameObject::Find("SettingsButton"), nullptr);
     game.Run(R"({"steps": [{"click": "PlayButton"}, {"wait": 1.5}, {"back": true}, {"wait": 1}]})");
     ASSERT_EQ(game.Scene(), "Main");
     int starts = 0;
