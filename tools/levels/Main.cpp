@@ -143,7 +143,11 @@ int Check(const Args& a) {
         SetRuleOptions options;
         // The counts over the whole set only hold for the whole set.
         for (const CheckResult& r : results)
-            if (r.parsed && r.level.levelId == 240) options.minTall = 12;
+            if (r.parsed && r.level.levelId == 240) {
+                options.minTall = 12;
+                options.minIdeaLevels = 4;
+                options.minInsight = 3;
+            }
         setErrors = SetRuleErrors(results, players, options);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -75,15 +75,35 @@ struct Step {
     Board after;
     int waves = 0;
     int cleared = 0;  // blocks that vanished
+    bool longRun = false;  // one wave took four or more blocks of a kind
 };
+
+// Settle, also telling whether a wave took four or more blocks of one kind at once: a run of
+// four or five, or runs that cross.
+int SettleWatchingRuns(Board& b, bool& longRun) {
+    int waves = 0;
+    for (;;) {
+        Gravity(b);
+        const Board before = b;
+        WaveTrace t;
+        if (!Vanish(b, &t)) break;
+        ++waves;
+        std::array<int, kElementKinds> taken{};
+        for (int x = 0; x < b.width; ++x)
+            for (int y = 0; y < b.height; ++y)
+                if (t.Vanished(x, y) && before.At(x, y) < kElementKinds) ++taken[before.At(x, y)];
+        for (int n : taken) longRun = longRun || n >= 4;
+    }
+    return waves;
+}
 
 std::vector<Step> Steps(const Board& b) {
     std::vector<Step> steps;
     const int before = CountBlocks(b);
     for (const Move& m : CandidateMoves(b)) {
-        Step s{m, b, 0, 0};
+        Step s{m, b, 0, 0, false};
         Exchange(s.after, m);
-        s.waves = Settle(s.after);
+        s.waves = SettleWatchingRuns(s.after, s.longRun);
         s.cleared = before - CountBlocks(s.after);
         steps.push_back(s);
     }
@@ -170,6 +190,7 @@ public:
         bool avoidBorder = false, useBorder = false;
         bool avoidVertical = false, useVertical = false;
         bool avoidSlide = false, useSlide = false;
+        bool avoidLong = false, useLong = false;
         int cascadeLeast = kFar, cascadeMost = 0;
         std::uint8_t keptKinds = 0;  // kinds untouched until the last exchange in every one
     };
@@ -178,7 +199,7 @@ public:
         Shape out;
         if (d == 0) {
             out.setupBefore = out.setup = 0;
-            out.avoidBorder = out.avoidVertical = out.avoidSlide = true;
+            out.avoidBorder = out.avoidVertical = out.avoidSlide = out.avoidLong = true;
             out.cascadeLeast = 0;
             out.keptKinds = 0x7f;
             return out;
@@ -205,6 +226,8 @@ public:
             out.useVertical = out.useVertical || vertical || c.useVertical;
             out.avoidSlide = out.avoidSlide || (!slide && c.avoidSlide);
             out.useSlide = out.useSlide || slide || c.useSlide;
+            out.avoidLong = out.avoidLong || (!s.longRun && c.avoidLong);
+            out.useLong = out.useLong || s.longRun || c.useLong;
             out.cascadeLeast = std::min(out.cascadeLeast, std::max(s.waves, c.cascadeLeast));
             out.cascadeMost = std::max(out.cascadeMost, std::max(s.waves, c.cascadeMost));
             if (d > 1) {
@@ -291,6 +314,7 @@ PlayerMeasures MeasurePlayers(const Board& startIn, int moves, std::uint64_t max
         r.border = {s.useBorder, !s.avoidBorder};
         r.vertical = {s.useVertical, !s.avoidVertical};
         r.slide = {s.useSlide, !s.avoidSlide};
+        r.longRun = {s.useLong, !s.avoidLong};
         r.cascadeNeeded = s.cascadeLeast;
         r.cascadeMost = s.cascadeMost;
         const std::uint8_t kept = kinds >= 2 && d >= 2 ? s.keptKinds & clearableFirst : 0;

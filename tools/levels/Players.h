@@ -41,6 +41,7 @@ struct PlayerMeasures {
     Idea border;  // a block moved into or out of a border column
     Idea vertical;  // an exchange of two stacked blocks
     Idea slide;  // a block moved sideways into an empty cell
+    Idea longRun;  // one wave takes four or more blocks of a kind: a run of four or five, or crossing runs
     int cascadeNeeded = 0;  // the deepest settle that every shortest solution goes through
     int cascadeMost = 0;  // the deepest settle of any shortest solution
     // A kind a first exchange could clear but that every shortest solution clears only with its

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace Quillmoor::Levels {
 
@@ -93,6 +94,7 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
     std::vector<std::size_t> tutorials;
     std::map<std::string, std::vector<std::size_t>> silhouettes;
     int hard = 0, hardWithTrap = 0, tall = 0;
+    int border = 0, deepCascade = 0, kept = 0, longRun = 0, insight = 0;
     for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
         const CheckResult& r = results[i];
         const PlayerMeasures& p = players[i];
@@ -117,7 +119,26 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
             ++hard;
             hardWithTrap += p.TrapOrSetup();
         }
+        if (level >= o.ideasFrom && !r.level.isTutorial) {
+            border += p.border.needed;
+            deepCascade += p.cascadeNeeded >= 3;
+            kept += p.keptForLast >= 0;
+            longRun += p.longRun.needed;
+            insight += p.moves <= o.insightMoves && p.TrapOrSetup();
+        }
     }
+    const std::string from = " from level " + std::to_string(o.ideasFrom) + " on";
+    for (const auto& [count, idea] :
+         {std::pair{border, "need the border column"}, std::pair{deepCascade, "need a cascade of three waves or more"},
+          std::pair{kept, "keep a kind for last"}, std::pair{longRun, "need a run of four or more or crossing runs"}})
+        if (count < o.minIdeaLevels)
+            errors.push_back("set: " + std::to_string(count) + " levels" + from + " " + idea + ", at least " +
+                             std::to_string(o.minIdeaLevels));
+    if (insight < o.minInsight)
+        errors.push_back("set: " + std::to_string(insight) + " levels" + from + " of " +
+                         std::to_string(o.insightMoves) +
+                         " moves or fewer have a tempting clear that loses or need a set-up move, at least " +
+                         std::to_string(o.minInsight));
     if (hard > 0 && hardWithTrap < o.hardTrapShare * hard)
         errors.push_back("set: " + std::to_string(hardWithTrap) + " of " + std::to_string(hard) + " levels from " +
                          std::to_string(o.hardFrom) +

@@ -20,6 +20,14 @@ struct SetRuleOptions {
     int maxSilhouette = 6;  // levels that may share one silhouette
     int minTall = 0;  // levels with at least tallRows rows
     int tallRows = 8;
+    // The later packs are built around ideas: from ideasFrom on, each of the border column, a
+    // cascade of three waves or more, a kind kept for last and a long or crossing run (four or
+    // more blocks of a kind in one wave) is needed by at least minIdeaLevels levels, and at least minInsight short levels (insightMoves or fewer) hide a trap or need a
+    // set-up move. 0: not asked.
+    int ideasFrom = 121;
+    int minIdeaLevels = 0;
+    int minInsight = 0;
+    int insightMoves = 4;
 };
 
 // The ideas the tutorials teach, in the order they must come.

@@ -200,6 +200,7 @@ std::string Ideas(const PlayerMeasures& p) {
     if (p.slide.needed) parts.push_back("slide");
     if (p.cascadeNeeded >= 2) parts.push_back("cascade " + std::to_string(p.cascadeNeeded));
     if (p.keptForLast >= 0) parts.push_back("keep " + ElementName(static_cast<Element>(p.keptForLast)));
+    if (p.longRun.needed) parts.push_back("long run");
     std::string s;
     for (const auto& x : parts) s += (s.empty() ? "" : ", ") + x;
     return s.empty() ? "-" : s;
@@ -237,7 +238,8 @@ std::string StatsJson(const CheckResult& r, const PlayerMeasures& p) {
                   {"slide", {{"used", p.slide.used}, {"needed", p.slide.needed}}},
                   {"cascade_needed", p.cascadeNeeded},
                   {"cascade_most", p.cascadeMost},
-                  {"kept_for_last", p.keptForLast < 0 ? "" : ElementName(static_cast<Element>(p.keptForLast))}};
+                  {"kept_for_last", p.keptForLast < 0 ? "" : ElementName(static_cast<Element>(p.keptForLast))},
+                  {"long_run", {{"used", p.longRun.used}, {"needed", p.longRun.needed}}}};
     j["player_states"] = p.states;
     return j.dump();
 }
@@ -254,12 +256,12 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
          "that clears nothing. Ideas count the levels whose every shortest solution needs them.\n\n";
     s += "| pack | first moves | keep 3 stars | any: 3 stars | any: win | largest: 3 stars | largest: win | random: 3 "
          "stars | greedy >= 0.2 | traps | set-up | trap or set-up | border | vertical | slide | cascade >= 2 | cascade "
-         ">= 3 | kept for last | 8 rows+ |\n";
-    s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         ">= 3 | kept for last | 8 rows+ | long run |\n";
+    s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [pack, list] : packs) {
         std::vector<double> first, keep, aS, aW, lS, lW, rS;
         int greedy = 0, traps = 0, setup = 0, either = 0, border = 0, vertical = 0, slide = 0, c2 = 0, c3 = 0, kept = 0,
-            tall = 0;
+            tall = 0, longRun = 0;
         for (std::size_t i : list) {
             const PlayerMeasures& p = players[i];
             first.push_back(p.firstMoves);
@@ -280,13 +282,15 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
             c3 += p.cascadeNeeded >= 3;
             kept += p.keptForLast >= 0;
             tall += results[i].level.sizeY >= 8;
+            longRun += p.longRun.needed;
         }
         s += "| " + std::to_string(pack) + " | " + Fixed(Median(first), 0) + " | " + Share(Median(keep)) + " | " +
              Share(Median(aS)) + " | " + Share(Median(aW)) + " | " + Share(Median(lS)) + " | " + Share(Median(lW)) +
              " | " + Sci(Median(rS)) + " | " + std::to_string(greedy) + " | " + std::to_string(traps) + " | " +
              std::to_string(setup) + " | " + std::to_string(either) + " | " + std::to_string(border) + " | " +
              std::to_string(vertical) + " | " + std::to_string(slide) + " | " + std::to_string(c2) + " | " +
-             std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " |\n";
+             std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " | " +
+             std::to_string(longRun) + " |\n";
     }
     s += "\n| level | moves | first moves | keep 3 stars | any: 3 stars | largest: 3 stars | any: win | random: 3 "
          "stars | tempting clears | traps | set-up | ideas needed "

@@ -184,6 +184,17 @@ TEST(PlayersTest, KnownBoards) {
     EXPECT_DOUBLE_EQ(p.randomStars, 1.0 / p.firstMoves);
     EXPECT_TRUE(p.vertical.needed);
     EXPECT_FALSE(p.border.used);
+    EXPECT_FALSE(p.longRun.used);  // two runs of three, of different kinds
+
+    // F F W F under W W F W: the one exchange that clears makes a run of four of each kind.
+    std::vector<Placed> four;
+    for (int x = 0; x < 4; ++x) {
+        four.push_back({x, 0, x == 2 ? Element::Water : Element::Fire});
+        four.push_back({x, 1, x == 2 ? Element::Fire : Element::Water});
+    }
+    const PlayerMeasures q = MeasurePlayers(FromLevel(4, 2, four), 1);
+    ASSERT_FALSE(q.aborted) << q.error;
+    EXPECT_TRUE(q.longRun.needed);
 
     // Asked for the wrong minimum, the measures refuse rather than report a level that is not one.
     EXPECT_TRUE(MeasurePlayers(cross, 2).aborted);

@@ -192,3 +192,65 @@ TEST(SetRulesTest, SilhouettesAndTallBoards) {
     set[8].result.level.sizeY = 9;
     EXPECT_TRUE(Errors(set, tall).empty());
 }
+
+TEST(SetRulesTest, LaterPacksNeedEachIdea) {
+    SetRuleOptions o;
+    o.ideasFrom = 121;
+    o.minIdeaLevels = 2;
+    o.minInsight = 2;
+    // Two levels from 121 on for every idea and two short ones with a trap; the ideas shown
+    // before 121, or by a tutorial, do not count.
+    auto base = Tutorials();
+    for (int i = 0; i < 8; ++i) {
+        Entry e = Make(121 + i, {1, 1, 1 + i});
+        e.players.moves = 6;
+        if (i < 2) e.players.border = {true, true};
+        if (i >= 2 && i < 4) e.players.cascadeNeeded = e.players.cascadeMost = 3;
+        if (i >= 4 && i < 6) e.players.keptForLast = 2;
+        if (i >= 6) e.players.longRun = {true, true};
+        base.push_back(e);
+    }
+    base[5].players.moves = base[6].players.moves = 4;
+    EXPECT_TRUE(Errors(base, o).empty()) << All(Errors(base, o));
+
+    struct Case {
+        int index;  // the entry that loses its idea
+        const char* error;
+    };
+    for (const Case& c : {Case{5, "set: 1 levels from level 121 on need the border column, at least 2"},
+                          Case{7, "set: 1 levels from level 121 on need a cascade of three waves or more, at least 2"},
+                          Case{9, "set: 1 levels from level 121 on keep a kind for last, at least 2"},
+                          Case{11, "set: 1 levels from level 121 on need a run of four or more or crossing runs"}}) {
+        auto set = base;
+        Entry& e = set[static_cast<std::size_t>(c.index)];
+        e.players.border = {true, false};  // used, not needed: does not count
+        e.players.cascadeNeeded = 2;
+        e.players.cascadeMost = 3;
+        e.players.keptForLast = -1;
+        e.players.longRun = {true, false};
+        // The same idea on a level before 121 does not make up for it.
+        Entry early = Make(120, {3, 1, 1});
+        early.players.border = {true, true};
+        early.players.cascadeNeeded = 3;
+        early.players.keptForLast = 1;
+        early.players.longRun = {true, true};
+        set.push_back(early);
+        const auto errors = Errors(set, o);
+        EXPECT_TRUE(Mentions(errors, c.error)) << All(errors);
+        EXPECT_EQ(errors.size(), 1u) << All(errors);
+    }
+
+    // Short levels count only with a trap or a set-up move passed up for a clear on offer, and
+    // only up to insightMoves.
+    auto set = base;
+    set[6].players.losingClears = 0;
+    set[6].players.setupBeforeClear = 1;
+    EXPECT_TRUE(Errors(set, o).empty()) << All(Errors(set, o));
+    set[6].players.temptingClears = 0;
+    EXPECT_TRUE(Mentions(Errors(set, o), "set: 1 levels from level 121 on of 4 moves or fewer")) << All(Errors(set, o));
+    set = base;
+    set[6].players.moves = 5;
+    EXPECT_TRUE(Mentions(Errors(set, o), "at least 2")) << All(Errors(set, o));
+    // Off unless asked.
+    EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
+}
