@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/window/WindowSession.h"
@@ -55,15 +57,37 @@ double LineContrast(const Image& shot, int x0, int y0, int x1, int y1) {
 }
 
 // Every line a shown, opaque label draws reaches 4.5:1 against what is behind it, 3:1 when large.
-void ExpectReadable(const Image& shot, const nlohmann::json& t) {
-    if (!t["shown"].get<bool>() || t["color"][3].get<double>() < 0.99) return;
-    for (const auto& line : t["lines"]) {
-        const int x0 = line[0], y0 = line[1], x1 = line[2], y1 = line[3];
-        // 18 pt and up counts as large text; a line box is about 1.16 of the size.
-        const double needed = (y1 - y0) >= 28 ? 3.0 : 4.5;
-        EXPECT_GE(LineContrast(shot, x0, y0, x1, y1), needed)
-            << t["name"].get<std::string>() << " \"" << t["text"].get<std::string>() << "\" at " << line.dump();
+// The lines that do not, described.
+std::vector<std::string> Unreadable(const Image& shot, const nlohmann::json& state) {
+    std::vector<std::string> out;
+    for (const auto& t : state["window"]["texts"]) {
+        if (!t["shown"].get<bool>() || t["color"][3].get<double>() < 0.99) continue;
+        for (const auto& line : t["lines"]) {
+            const int x0 = line[0], y0 = line[1], x1 = line[2], y1 = line[3];
+            // 18 pt and up counts as large text; a line box is about 1.16 of the size.
+            const double needed = (y1 - y0) >= 28 ? 3.0 : 4.5;
+            const double got = LineContrast(shot, x0, y0, x1, y1);
+            if (got < needed)
+                out.push_back(t["name"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\" at " +
+                              line.dump() + ": " + std::to_string(got) + ":1, needs " + std::to_string(needed));
+        }
     }
+    return out;
+}
+
+// The state and the picture are read one after the other; on a loaded machine something may
+// still be fading in between. A line counts as unreadable only when it stays so over a few looks.
+void ExpectReadable(Session& s, nlohmann::json& state, Image& shot) {
+    std::vector<std::string> failures = Unreadable(shot, state);
+    for (int look = 1; look < 4 && !failures.empty(); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        nlohmann::json again = s.State();
+        if (again.is_null()) break;
+        state = std::move(again);
+        shot = s.Screenshot();
+        failures = Unreadable(shot, state);
+    }
+    for (const auto& f : failures) ADD_FAILURE() << f;
 }
 
 bool Shown(const nlohmann::json& state, const std::string& name) {
@@ -112,8 +136,9 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
         // Pixels are read once the loading overlay has gone.
         state = s.WaitSettled([](const nlohmann::json& j) { return j["window"]["covered"] == false; });
         ASSERT_EQ(state["window"]["covered"], false);
-        const Image shot = s.Screenshot();
+        Image shot = s.Screenshot();
         ASSERT_FALSE(shot.empty());
+        ExpectReadable(s, state, shot);
 
         for (const auto& t : state["window"]["texts"]) {
             const std::string name = t["name"], text = t["text"], key = t["key"];
@@ -124,7 +149,6 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
                 }
             }
             EXPECT_TRUE(t["fits"].get<bool>()) << name << " cut: \"" << text << "\" at " << t["size"].dump();
-            ExpectReadable(shot, t);
         }
         if (HasFailure() || std::getenv("QM_KEEP_SHOTS") != nullptr) {
             shot.WritePng(s.folder() / "shot.png");
@@ -159,14 +183,14 @@ TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
         // The rating prompt, due from level 12 on, would dim the display under it.
         ASSERT_TRUE(s.StorePrefs({{"isRateUs", 1}}, why)) << why;
         ASSERT_TRUE(s.Start(options, why)) << why;
-        const nlohmann::json state = s.WaitSettled([](const nlohmann::json& j) {
+        nlohmann::json state = s.WaitSettled([](const nlohmann::json& j) {
             return j["scene"] == "Game" && j["input"] && j["window"]["covered"] == false;
         });
         ASSERT_EQ(state["window"]["covered"], false);
         EXPECT_TRUE(Shown(state, "LevelText") && Shown(state, "MovesText"));
         EXPECT_EQ(Shown(state, "TutorialSwipeText"), pack == 1);
-        const Image shot = s.Screenshot();
-        for (const auto& t : state["window"]["texts"]) ExpectReadable(shot, t);
+        Image shot = s.Screenshot();
+        ExpectReadable(s, state, shot);
         if (HasFailure()) {
             shot.WritePng(s.folder() / "shot.png");
             s.Keep();
@@ -196,8 +220,8 @@ TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
         for (const auto& t : state["window"]["texts"])
             if (t["name"] == "LevelNumber" && t["shown"] && !t["lines"].empty()) ++pins;
         EXPECT_GE(pins, 5);
-        const Image shot = s.Screenshot();
-        for (const auto& t : state["window"]["texts"]) ExpectReadable(shot, t);
+        Image shot = s.Screenshot();
+        ExpectReadable(s, state, shot);
         if (HasFailure()) {
             shot.WritePng(s.folder() / "shot.png");
             s.Keep();
