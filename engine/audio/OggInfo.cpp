@@ -1,35 +1,122 @@
-// libvorbisfile reads the headers and finds the last granule; nothing is decoded.
+// Only the first two header packets (format and tags) are read, and the last page's granule
+// gives the length: the third header, the codebooks, is what costs, and a clip's length needs
+// none of it. Clips are measured at every scene load, so this stays cheap.
 #include "engine/audio/OggInfo.h"
 
-#include <vorbis/vorbisfile.h>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace Engine {
 
 namespace {
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
 long long Tag(vorbis_comment* vc, const char* name) {
-    const char* v = vc != nullptr ? vorbis_comment_query(vc, name, 0) : nullptr;
+    const char* v = vorbis_comment_query(vc, name, 0);
     return v != nullptr ? std::atoll(v) : 0;
+}
+
+// Reads the format and tag headers from the file's start into `vi` and `vc`; the stream's serial.
+bool ReadHeaders(std::FILE* f, vorbis_info& vi, vorbis_comment& vc, long& serial) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool streamMade = false;
+    int packets = 0;
+    bool ok = true;
+    while (ok && packets < 2) {
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
+        if (got == 0) {
+            char* buf = ogg_sync_buffer(&sync, 4096);
+            const std::size_t n = buf != nullptr ? std::fread(buf, 1, 4096, f) : 0;
+            if (n == 0) ok = false;
+            ogg_sync_wrote(&sync, static_cast<long>(n));
+            continue;
+        }
+        if (got < 0) continue;  // bytes before the first page
+        if (!streamMade) {
+            serial = ogg_page_serialno(&page);
+            ogg_stream_init(&stream, static_cast<int>(serial));
+            streamMade = true;
+        }
+        if (ogg_stream_pagein(&stream, &page) != 0) continue;
+        ogg_packet packet;
+        while (ok && packets < 2 && ogg_stream_packetout(&stream, &packet) == 1) {
+            if (vorbis_synthesis_headerin(&vi, &vc, &packet) != 0) ok = false;
+            ++packets;
+        }
+    }
+    if (streamMade) ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return ok && packets == 2;
+}
+
+// The granule of the stream's last page within the file's last `tail` bytes; -1 when none is.
+long long LastGranuleWithin(std::FILE* f, long serial, long tail) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f);
+    const long from = size > tail ? size - tail : 0;
+    if (size <= 0 || std::fseek(f, from, SEEK_SET) != 0) return -1;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    long long granule = -1;
+    for (;;) {
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
+        if (got > 0) {
+            if (ogg_page_serialno(&page) == serial && ogg_page_granulepos(&page) >= 0)
+                granule = ogg_page_granulepos(&page);
+            continue;
+        }
+        if (got < 0) continue;
+        char* buf = ogg_sync_buffer(&sync, 4096);
+        const std::size_t n = buf != nullptr ? std::fread(buf, 1, 4096, f) : 0;
+        if (n == 0) break;
+        ogg_sync_wrote(&sync, static_cast<long>(n));
+    }
+    ogg_sync_clear(&sync);
+    return granule;
+}
+
+// A last page is a few KiB; the largest a page can be is under 64 KiB.
+long long LastGranule(std::FILE* f, long serial) {
+    const long long near = LastGranuleWithin(f, serial, 16384);
+    return near >= 0 ? near : LastGranuleWithin(f, serial, 65536 + 4096);
 }
 
 }  // namespace
 
 std::optional<OggInfo> OggInfo::Read(const std::filesystem::path& path, std::string* error) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) {
+    File f(std::fopen(path.c_str(), "rb"));
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_info_init(&vi);
+    vorbis_comment_init(&vc);
+    long serial = 0;
+    const bool headers = f != nullptr && ReadHeaders(f.get(), vi, vc, serial);
+    OggInfo info;
+    if (headers) {
+        info.channels = vi.channels;
+        info.sampleRate = static_cast<int>(vi.rate);
+        info.loopStart = Tag(&vc, "LOOPSTART");
+        info.loopLength = Tag(&vc, "LOOPLENGTH");
+        info.frames = LastGranule(f.get(), serial);
+    }
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    if (!headers) {
         if (error != nullptr) *error = "not an Ogg Vorbis file (" + path.string() + ")";
         return std::nullopt;
     }
-    OggInfo info;
-    const vorbis_info* vi = ov_info(&vf, -1);
-    info.channels = vi != nullptr ? vi->channels : 0;
-    info.sampleRate = vi != nullptr ? static_cast<int>(vi->rate) : 0;
-    info.frames = ov_pcm_total(&vf, -1);
-    info.loopStart = Tag(ov_comment(&vf, -1), "LOOPSTART");
-    info.loopLength = Tag(ov_comment(&vf, -1), "LOOPLENGTH");
-    ov_clear(&vf);
     std::string reason;
     if (info.channels <= 0 || info.sampleRate <= 0 || info.frames <= 0)
         reason = "no samples";

@@ -9,6 +9,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OggInfo.h"
+
+#include <vorbis/vorbisfile.h>
 #include "engine/audio/WavInfo.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/platform/Resources.h"
@@ -173,6 +175,14 @@ TEST(BuiltSounds, EveryGameClipHasALengthFromItsFile) {
         EXPECT_GT(info->loopStart, 0) << name << ": the encoder's lead-in comes before the loop";
         EXPECT_LT(info->loopStart + info->loopLength, info->frames) << name << ": and its run-out after it";
         EXPECT_NEAR(AudioClip::LengthOf(resources, std::string("Sounds/") + name), info->Seconds(), 1e-3) << name;
+        // The quick header reader agrees with what the decoder itself makes of the file.
+        OggVorbis_File vf;
+        ASSERT_EQ(ov_fopen(path->c_str(), &vf), 0) << name;
+        EXPECT_EQ(info->frames, ov_pcm_total(&vf, -1)) << name;
+        EXPECT_EQ(info->sampleRate, ov_info(&vf, -1)->rate) << name;
+        EXPECT_EQ(info->channels, ov_info(&vf, -1)->channels) << name;
+        EXPECT_EQ(std::to_string(info->loopStart), vorbis_comment_query(ov_comment(&vf, -1), "LOOPSTART", 0)) << name;
+        ov_clear(&vf);
     }
 }
 
