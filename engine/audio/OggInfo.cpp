@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -87,10 +88,41 @@ long long LastGranuleWithin(std::FILE* f, long serial, long tail) {
     return granule;
 }
 
-// A last page is a few KiB; the largest a page can be is under 64 KiB.
+// The last page's header read straight from the file's tail: a page of this stream whose
+// segments run exactly to the end of the file. Nothing is checksummed, so it costs a read.
+long long LastGranuleAtEnd(std::FILE* f, long serial) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f);
+    const long from = size > 16384 ? size - 16384 : 0;
+    if (size <= 0 || std::fseek(f, from, SEEK_SET) != 0) return -1;
+    std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
+    if (std::fread(tail.data(), 1, tail.size(), f) != tail.size()) return -1;
+    const std::size_t n = tail.size();
+    auto le = [&](std::size_t at, int bytes) {
+        unsigned long long v = 0;
+        for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | tail[at + static_cast<std::size_t>(b)];
+        return v;
+    };
+    for (std::size_t i = n >= 27 ? n - 27 : 0; i + 27 <= n; --i) {
+        if (tail[i] == 'O' && tail[i + 1] == 'g' && tail[i + 2] == 'g' && tail[i + 3] == 'S' && tail[i + 4] == 0) {
+            const std::size_t segments = tail[i + 26];
+            if (i + 27 + segments <= n) {
+                std::size_t body = 0;
+                for (std::size_t k = 0; k < segments; ++k) body += tail[i + 27 + k];
+                if (i + 27 + segments + body == n && static_cast<long>(le(i + 14, 4)) == serial)
+                    return static_cast<long long>(le(i + 6, 8));
+            }
+        }
+        if (i == 0) break;
+    }
+    return -1;
+}
+
+// A last page is a few KiB; the largest a page can be is under 64 KiB, and a file may end in
+// something else than a page, so the slow scan stays as the fallback.
 long long LastGranule(std::FILE* f, long serial) {
-    const long long near = LastGranuleWithin(f, serial, 16384);
-    return near >= 0 ? near : LastGranuleWithin(f, serial, 65536 + 4096);
+    const long long quick = LastGranuleAtEnd(f, serial);
+    return quick >= 0 ? quick : LastGranuleWithin(f, serial, 65536 + 4096);
 }
 
 }  // namespace
