@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -64,12 +65,20 @@ bool UIPlayerSettings::IsConfirmOpen() const {
 void UIPlayerSettings::Open() {
     PlayClick();
     if (busy_ || IsOpen()) return;
+    returnFocus_ = Ref<Selectable>(EventSystem::Current().focused());
     gameObject().SetActive(true);
     Refresh();
     busy_ = true;
+    // Keys and the pad work the dialog from its first control on.
+    if (Slider* first = musicSlider.Get()) EventSystem::Current().SetFocus(first);
     Ref<UIPlayerSettings> self(this);
     PopUp(panel.Get(), [self] {
-        if (UIPlayerSettings* s = self.Get()) s->busy_ = false;
+        UIPlayerSettings* s = self.Get();
+        if (s == nullptr) return;
+        s->busy_ = false;
+        // Again, as a control shrunk to nothing by the pop-up may have lost it.
+        if (EventSystem::Current().focused() == nullptr)
+            Focus(s->musicSlider.Get() ? &s->musicSlider->gameObject() : nullptr);
     });
 }
 
@@ -83,6 +92,8 @@ void UIPlayerSettings::Close() {
         if (s == nullptr) return;
         s->busy_ = false;
         s->gameObject().SetActive(false);
+        if (Selectable* back = s->returnFocus_.Get()) EventSystem::Current().SetFocus(back);
+        s->returnFocus_ = {};
         if (s->onClosed) s->onClosed();
     });
 }
@@ -92,6 +103,11 @@ void UIPlayerSettings::Back() {
         CancelResetClick();
     else
         Close();
+}
+
+void UIPlayerSettings::Focus(GameObject* control) {
+    if (control == nullptr) return;
+    if (Selectable* s = control->GetComponent<Selectable>()) EventSystem::Current().SetFocus(s);
 }
 
 void UIPlayerSettings::MusicChanged(float value) {
@@ -159,6 +175,8 @@ void UIPlayerSettings::ResetProgressClick() {
     PlayClick();
     if (GameObject* c = resetConfirm.Get()) {
         c->SetActive(true);
+        // Back, not yes, takes focus: a second Enter must not wipe the progress.
+        Focus(resetCancelButton.Get());
         PopUp(resetConfirmPanel.Get());
     }
 }
@@ -167,11 +185,13 @@ void UIPlayerSettings::ConfirmResetClick() {
     PlayClick();
     PlayerSettings::ResetProgress();
     if (GameObject* c = resetConfirm.Get()) c->SetActive(false);
+    Focus(resetButton.Get());
 }
 
 void UIPlayerSettings::CancelResetClick() {
     PlayClick();
     if (GameObject* c = resetConfirm.Get()) c->SetActive(false);
+    Focus(resetButton.Get());
 }
 
 void UIPlayerSettings::Refresh() {
@@ -262,8 +282,9 @@ UIPlayerSettings& UIPlayerSettings::Build(Transform* parent) {
                on(&UIPlayerSettings::NextLanguageClick));
     ui.fullScreenButton = Ref<GameObject>(
         wide("FullScreenButton", -300, &UIPlayerSettings::FullScreenClick, &ui.fullScreenText, "Settings.FullScreen"));
-    TextButton("ResetProgressButton", p, "Settings.ResetProgress", Centre, {0, -450}, {700, 130},
-               on(&UIPlayerSettings::ResetProgressClick), true);
+    ui.resetButton = Ref<GameObject>(&TextButton("ResetProgressButton", p, "Settings.ResetProgress", Centre, {0, -450},
+                                                 {700, 130}, on(&UIPlayerSettings::ResetProgressClick), true)
+                                          .gameObject());
     TextButton("SettingsCloseButton", p, "Common.Close", Bottom, {0, 110}, {500, 140}, on(&UIPlayerSettings::Close));
 
     Dialog c = MakeDialog("ResetConfirmDialog", parent, "Settings.ResetProgress", {860, 760});
@@ -271,8 +292,10 @@ UIPlayerSettings& UIPlayerSettings::Build(Transform* parent) {
         .color = kInk;
     TextButton("ResetConfirmButton", &c.panel->transform(), "Settings.ResetYes", Bottom, {0, 250}, {560, 140},
                on(&UIPlayerSettings::ConfirmResetClick));
-    TextButton("ResetCancelButton", &c.panel->transform(), "Common.Back", Bottom, {0, 90}, {560, 130},
-               on(&UIPlayerSettings::CancelResetClick), true);
+    ui.resetCancelButton =
+        Ref<GameObject>(&TextButton("ResetCancelButton", &c.panel->transform(), "Common.Back", Bottom, {0, 90},
+                                    {560, 130}, on(&UIPlayerSettings::CancelResetClick), true)
+                             .gameObject());
     ui.resetConfirm = Ref<GameObject>(c.root);
     ui.resetConfirmPanel = Ref<GameObject>(c.panel);
     return ui;

@@ -12,6 +12,7 @@
 
 namespace Engine {
 class GameObject;
+class Selectable;
 class Slider;
 class Text;
 class Transform;
@@ -24,6 +25,7 @@ public:
     Engine::Ref<Engine::Text> musicText, effectsText, soundText, motionText, languageText, fullScreenText;
     Engine::Ref<Engine::GameObject> fullScreenButton;
     Engine::Ref<Engine::GameObject> resetConfirm, resetConfirmPanel;
+    Engine::Ref<Engine::GameObject> resetButton, resetCancelButton;
     // The screen's own sound switch, so that its picture follows (the pause dialog's).
     std::function<void()> onSoundSwitched;
     // After the dialog has closed.
@@ -60,5 +62,8 @@ public:
 
 private:
     void SwitchLanguage(int step);
+    static void Focus(Engine::GameObject* control);
+    // What had keyboard focus when the dialog opened (the settings button), given back on close.
+    Engine::Ref<Engine::Selectable> returnFocus_;
     bool busy_ = false;
 };

@@ -2,6 +2,7 @@
 // there after the game is started again, and a reset of progress behind its confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -28,6 +29,14 @@ int Pref(const nlohmann::json& state, const std::string& key) {
     return state["prefs"].contains(key) && state["prefs"][key].is_number() ? state["prefs"][key].get<int>() : -1;
 }
 
+// The focused widget's own name (the last of its path), or "".
+std::string Focused(const nlohmann::json& state) {
+    const auto& f = state["window"]["focused"];
+    if (!f.is_string()) return "";
+    const std::string path = f.get<std::string>();
+    return path.substr(path.rfind('/') + 1);
+}
+
 class WindowSettings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,6 +60,16 @@ protected:
             return HasDialog(j, "SettingsDialog") && j["window"]["buttons"].contains("MusicVolumeSlider");
         });
         return Opened(s);
+    }
+
+    // Tab until `name` has focus; the state then, or the last one seen.
+    static nlohmann::json TabTo(Session& s, const std::string& name) {
+        nlohmann::json state = s.State();
+        for (int i = 0; i < 16 && Focused(state) != name; ++i) {
+            s.Keys({"Tab"});
+            state = s.State();
+        }
+        return state;
     }
 
     // The state once a dialog's pop-up has ended (0.3 s), so that its controls stand where they stay.
@@ -112,6 +131,64 @@ TEST_F(WindowSettings, EachControlIsStoredAndSurvivesARestart) {
     ASSERT_TRUE(s.Restart(french, why)) << why;
     state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main"; });
     EXPECT_EQ(state["language"], "French") << state.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+}
+
+TEST_F(WindowSettings, KeysAloneWorkTheDialogAndFocusComesBack) {
+    Session s("settings-keys");
+    std::string why;
+    Options options;
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    nlohmann::json state = s.WaitFor([](const nlohmann::json& j) {
+        return j["scene"] == "Main" && j["window"]["buttons"].contains("SettingsButton");
+    });
+    const int musicBefore = state["volumes"]["music"].get<int>();
+    state = TabTo(s, "SettingsButton");
+    ASSERT_EQ(Focused(state), "SettingsButton") << state.dump();
+    s.Keys({"Return"});
+    state = s.WaitFor(
+        [](const nlohmann::json& j) { return HasDialog(j, "SettingsDialog") && Focused(j) == "MusicVolumeSlider"; });
+    ASSERT_EQ(Focused(state), "MusicVolumeSlider") << "focus must start on the first control: " << state.dump();
+    state = Opened(s);
+    EXPECT_TRUE(state["window"].contains("focusedRect")) << state.dump();
+
+    // Left steps the volume down by a tenth, applied at once; Right takes one step back.
+    s.Keys({"Left", "Left", "Left", "Right"});
+    const int expected = std::min(100, std::max(0, musicBefore - 30) + 10);
+    state = s.WaitFor([&](const nlohmann::json& j) { return Pref(j, "musicVolume") == expected; });
+    EXPECT_EQ(Pref(state, "musicVolume"), expected) << state.dump();
+    EXPECT_EQ(state["volumes"]["music"], expected);
+    EXPECT_EQ(Focused(state), "MusicVolumeSlider") << "Left / Right belong to the slider: " << state.dump();
+
+    state = TabTo(s, "ReducedMotionButton");
+    ASSERT_EQ(Focused(state), "ReducedMotionButton") << state.dump();
+    s.Keys({"Return"});
+    state = s.WaitFor([](const nlohmann::json& j) { return Pref(j, "reducedMotion") == 1; });
+    EXPECT_EQ(Pref(state, "reducedMotion"), 1) << state.dump();
+
+    // The reset asks first with Back focused, so a second Enter cannot wipe the progress.
+    state = TabTo(s, "ResetProgressButton");
+    ASSERT_EQ(Focused(state), "ResetProgressButton") << state.dump();
+    s.Keys({"Return"});
+    state = s.WaitFor([](const nlohmann::json& j) { return HasDialog(j, "ResetConfirmDialog"); });
+    EXPECT_EQ(Focused(state), "ResetCancelButton") << state.dump();
+    s.Keys({"Return"});
+    state = s.WaitFor([](const nlohmann::json& j) { return !HasDialog(j, "ResetConfirmDialog"); });
+    EXPECT_EQ(Focused(state), "ResetProgressButton") << state.dump();
+    EXPECT_TRUE(HasDialog(state, "SettingsDialog"));
+
+    s.Keys({"Escape"});
+    state = s.WaitFor([](const nlohmann::json& j) { return !HasDialog(j, "SettingsDialog"); });
+    EXPECT_FALSE(HasDialog(state, "SettingsDialog")) << state.dump();
+    state = s.WaitFor([](const nlohmann::json& j) { return Focused(j) == "SettingsButton"; });
+    EXPECT_EQ(Focused(state), "SettingsButton") << "focus must come back to the settings button: " << state.dump();
+    EXPECT_EQ(state["scene"], "Main") << "Escape closes the dialog, it does not quit";
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+
+    ASSERT_TRUE(s.Restart(options, why)) << why;
+    state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main"; });
+    EXPECT_EQ(state["volumes"]["music"], expected) << state.dump();
+    EXPECT_EQ(Pref(state, "reducedMotion"), 1);
     EXPECT_EQ(s.Quit(), 0) << s.Output();
 }
 
