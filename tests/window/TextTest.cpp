@@ -127,10 +127,8 @@ TEST_P(WindowText, EveryLabelShowsItsWholeTextAndStandsOutFromWhatIsBehindIt) {
         const char* wanted = screen.button != nullptr || screen.args.empty() ? "Main" : "Game";
         nlohmann::json state = s.WaitFor([&](const nlohmann::json& j) { return j["scene"] == wanted && j["input"]; });
         if (screen.button != nullptr) {
-            const auto b = state["window"]["buttons"][screen.button];
-            ASSERT_TRUE(b.is_array()) << state["window"]["buttons"].dump();
-            s.Click(b[0], b[1]);
-            state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map"; });
+            ASSERT_TRUE(state["window"]["buttons"].contains(screen.button)) << state["window"]["buttons"].dump();
+            state = s.ClickButtonUntil(screen.button, [](const nlohmann::json& j) { return j["scene"] == "Map"; });
             ASSERT_EQ(state["scene"], "Map");
         }
         // Pixels are read once the loading overlay has gone.
@@ -210,9 +208,8 @@ TEST_P(WindowPackLook, TheHudAndThePinsReadOnThePacksBackground) {
             << why;
         ASSERT_TRUE(s.Start({}, why)) << why;
         nlohmann::json state = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
-        const auto play = state["window"]["buttons"]["PlayButton"];
-        ASSERT_TRUE(play.is_array());
-        s.Click(play[0], play[1]);
+        ASSERT_TRUE(state["window"]["buttons"]["PlayButton"].is_array());
+        state = s.ClickButtonUntil("PlayButton", [](const nlohmann::json& j) { return j["scene"] == "Map"; });
         state = s.WaitSettled(
             [](const nlohmann::json& j) { return j["scene"] == "Map" && j["window"]["covered"] == false; });
         ASSERT_EQ(state["scene"], "Map");

@@ -374,6 +374,21 @@ nlohmann::json Session::WaitSettled(const std::function<bool(const nlohmann::jso
         timeoutSeconds);
 }
 
+nlohmann::json Session::ClickButtonUntil(const std::string& name,
+                                         const std::function<bool(const nlohmann::json&)>& arrived, int tries) {
+    nlohmann::json state;
+    for (int i = 0; i < tries; ++i) {
+        state = WaitSettled([&](const nlohmann::json& j) { return j["window"]["buttons"].contains(name); });
+        if (state.is_null() || !state["window"]["buttons"].contains(name)) return state;
+        if (arrived(state)) return state;
+        const auto b = state["window"]["buttons"][name];
+        Click(b[0].get<int>(), b[1].get<int>());
+        state = WaitFor(arrived, 15);
+        if (!state.is_null() && arrived(state)) return state;
+    }
+    return state;
+}
+
 int Session::LogCount(const std::string& part) const {
     return static_cast<int>(std::count_if(log_.begin(), log_.end(),
                                           [&](const std::string& l) { return l.find(part) != std::string::npos; }));

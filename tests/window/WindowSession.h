@@ -91,6 +91,11 @@ public:
     // As WaitFor, and the buttons have stopped moving between two answers (a scroll or a pop-up
     // has come to rest): what a screenshot should be taken of.
     nlohmann::json WaitSettled(const std::function<bool(const nlohmann::json&)>& ready, double timeoutSeconds = 20);
+    // Clicks the active button `name` once the screen holds still, until `arrived` holds for the
+    // state after it: on a loaded machine a click can land while the buttons still slide in.
+    // Returns the last state.
+    nlohmann::json ClickButtonUntil(const std::string& name, const std::function<bool(const nlohmann::json&)>& arrived,
+                                    int tries = 3);
 
     // Asks the game to quit (as a window manager's close does) and waits; the exit status, or -1
     // when it had to be killed.
