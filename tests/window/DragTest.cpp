@@ -10,13 +10,6 @@
 namespace Quillmoor::WindowTest {
 namespace {
 
-// The window point of playable cell (x, y) in a state, or {-1, -1}.
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     Session s("drag");

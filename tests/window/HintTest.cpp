@@ -11,12 +11,6 @@
 namespace Quillmoor::WindowTest {
 namespace {
 
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 void ClickButton(Session& s, const nlohmann::json& state, const std::string& name) {
     const auto& b = state["window"]["buttons"][name];
     ASSERT_TRUE(b.is_array()) << name << " not on screen: " << state.dump();

@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kNotice = "Progress cannot be saved this time.";
 
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 int StoredInt(sqlite3* db, const char* key) {
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &read, nullptr);

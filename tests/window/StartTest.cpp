@@ -20,12 +20,6 @@ bool Has(const nlohmann::json& list, const std::string& value) {
     return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 TEST(WindowStart, EveryStartSchedulesTheRemindersAndTheFirstStoresTheirDefaults) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     struct Case {

@@ -7,12 +7,6 @@
 namespace Quillmoor::WindowTest {
 namespace {
 
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 // Level 9 as shipped opens with a swipe right of cell (2, 0).
 TEST(WindowUndoAndTap, EachUndoKeyAndTheButtonTakeTheMoveBackAndTwoTapsMakeIt) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;

@@ -12,12 +12,6 @@ namespace {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
-    for (const auto& c : state["window"]["cells"])
-        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
-    return {-1, -1};
-}
-
 // Share of the pixels in a column band [x0, x1) that are not near black.
 double LitShare(const Image& image, int x0, int x1) {
     long lit = 0, all = 0;

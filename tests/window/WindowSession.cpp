@@ -118,6 +118,12 @@ bool Image::WritePng(const fs::path& file) const {
     return ok;
 }
 
+std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y) {
+    for (const auto& c : state["window"]["cells"])
+        if (c[0] == x && c[1] == y) return {c[2].get<int>(), c[3].get<int>()};
+    return {-1, -1};
+}
+
 bool Playing(const nlohmann::json& j) {
     return j.is_object() && j["scene"] == "Game" && j["input"] == true && j["board"].is_array() &&
            !j["board"].empty() && j["window"]["cells"].is_array() && !j["window"]["cells"].empty();

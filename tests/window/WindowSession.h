@@ -39,6 +39,10 @@ struct Image {
 // start closes it.)
 bool Playing(const nlohmann::json& state);
 
+// The window point of playable cell (x, y) in a state (border columns are x = -1 and x = width),
+// or {-1, -1} when the board has no such cell.
+std::pair<int, int> CellAt(const nlohmann::json& state, int x, int y);
+
 // WCAG contrast ratio of two relative luminances.
 double ContrastRatio(double l1, double l2);
 
