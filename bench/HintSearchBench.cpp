@@ -33,19 +33,6 @@ struct Sample {
     int movesLeft = 0;
 };
 
-std::vector<Model::Move> Accepted(const Model::Board& b) {
-    std::vector<Model::Move> out;
-    for (int gx = 0; gx < b.width; ++gx)
-        for (int gy = 0; gy < b.height; ++gy)
-            for (Model::Direction d :
-                 {Model::Direction::Left, Model::Direction::Right, Model::Direction::Up, Model::Direction::Down}) {
-                Model::Board t = b;
-                const Model::Move m{gx - Model::kBorderColumns, gy, d};
-                if (Model::Accepted(Model::Exchange(t, m))) out.push_back(m);
-            }
-    return out;
-}
-
 std::vector<Sample> Samples(int walksPerLevel) {
     std::vector<Sample> out;
     std::mt19937 random(20261225);
@@ -63,7 +50,7 @@ std::vector<Sample> Samples(int walksPerLevel) {
             const int made = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, m)));
             int k = 0;
             for (; k < made && !Model::IsClear(b); ++k) {
-                std::vector<Model::Move> moves = Accepted(b);
+                std::vector<Model::Move> moves = Model::AcceptedMoves(b);
                 if (k == 0) std::erase(moves, l.solution.front());
                 if (moves.empty()) break;
                 const Model::Move mv = moves[random() % moves.size()];

@@ -222,6 +222,18 @@ MoveOutcome Exchange(Board& b, Move m, ExchangeTrace* trace) {
     return slides ? MoveOutcome::Slid : MoveOutcome::Exchanged;
 }
 
+std::vector<Move> AcceptedMoves(const Board& b) {
+    std::vector<Move> out;
+    for (int gx = 0; gx < b.width; ++gx)
+        for (int gy = 0; gy < b.height; ++gy)
+            for (Direction d : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
+                Board t = b;
+                const Move m{gx - kBorderColumns, gy, d};
+                if (Accepted(Exchange(t, m))) out.push_back(m);
+            }
+    return out;
+}
+
 bool Gravity(Board& b, GravityTrace* trace) { return trace != nullptr ? Passes(b, *trace) : Compact(b, AllColumns(b)); }
 
 bool Vanish(Board& b, WaveTrace* trace) {

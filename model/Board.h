@@ -89,6 +89,10 @@ struct ExchangeTrace {
 // The move rules for one swipe: refused, exchanged or slid. Only an accepted move changes cells.
 MoveOutcome Exchange(Board& board, Move move, ExchangeTrace* trace = nullptr);
 
+// Every swipe the rules accept on `board`, from each cell in each direction (both sides of an
+// exchange count: a player may make it either way).
+std::vector<Move> AcceptedMoves(const Board& board);
+
 // One gravity: passes until nothing falls, as the game runs them (a pass moves every block
 // above a gap one cell down).
 struct GravityTrace {

@@ -23,24 +23,11 @@ Model::Board Row(const std::string& cells) {
     return Model::FromLevel(static_cast<int>(cells.size()), 1, placed);
 }
 
-std::vector<Model::Move> Accepted(const Model::Board& b) {
-    std::vector<Model::Move> out;
-    for (int gx = 0; gx < b.width; ++gx)
-        for (int gy = 0; gy < b.height; ++gy)
-            for (Model::Direction d :
-                 {Model::Direction::Left, Model::Direction::Right, Model::Direction::Up, Model::Direction::Down}) {
-                Model::Board t = b;
-                const Model::Move m{gx - Model::kBorderColumns, gy, d};
-                if (Model::Accepted(Model::Exchange(t, m))) out.push_back(m);
-            }
-    return out;
-}
-
 // Every sequence of accepted moves, up to `depth`: the slow truth the search must agree with.
 bool PlainClears(const Model::Board& b, int depth) {
     if (Model::IsClear(b)) return true;
     if (depth == 0) return false;
-    for (const Model::Move& m : Accepted(b)) {
+    for (const Model::Move& m : Model::AcceptedMoves(b)) {
         Model::Board next = b;
         Model::ApplyMove(next, m);
         if (PlainClears(next, depth - 1)) return true;
@@ -143,7 +130,7 @@ TEST(HintSearch, EveryHintFromOffPathBoardsClearsWhenReplayed) {
             const int made = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, m)));
             int k = 0;
             for (; k < made && !Model::IsClear(b); ++k) {
-                std::vector<Model::Move> moves = Accepted(b);
+                std::vector<Model::Move> moves = Model::AcceptedMoves(b);
                 if (k == 0) std::erase(moves, l.solution.front());
                 if (moves.empty()) break;
                 Model::ApplyMove(b, moves[random() % moves.size()]);
