@@ -89,6 +89,17 @@ struct PointerEventData {
     Vec2 pressPosition;
     Vec2 delta;  // movement since the previous event of this pointer
     bool dragging = false;  // moved beyond the click threshold since the press
+
+    // A pointer that went straight from `press` to `position` in one step, for input that plays
+    // a swipe on a block's own handlers (keys, taps).
+    static PointerEventData Straight(Vec2 position, Vec2 press) {
+        PointerEventData d;
+        d.position = position;
+        d.pressPosition = press;
+        d.delta = position - press;
+        d.dragging = position.x != press.x || position.y != press.y;
+        return d;
+    }
 };
 
 class IPointerDownHandler {

@@ -19,16 +19,6 @@ namespace {
 // Thickness of the outline as a part of the cell.
 constexpr float kEdge = 0.07f;
 
-// What the pointer would have to do: press on the block, drag one cell, release.
-PointerEventData At(Vec2 position, Vec2 press) {
-    PointerEventData d;
-    d.position = position;
-    d.pressPosition = press;
-    d.delta = position - press;
-    d.dragging = position.x != press.x || position.y != press.y;
-    return d;
-}
-
 }  // namespace
 
 KeyboardCursor& AddKeyboardCursor(GameController& controller) {
@@ -79,9 +69,9 @@ void KeyboardCursor::Swipe(Block& block, int dx, int dy) {
         gc->CellPitch() * (gc->gridObjects != nullptr ? gc->gridObjects->lossyScale().x : 1.f) * cam->PixelsPerUnit();
     const Vec2 from = cam->WorldToScreenPoint(block.transform().position());
     const Vec2 to = from + Vec2{static_cast<float>(dx), static_cast<float>(dy)} * cell;
-    block.OnPointerDown(At(from, from));
-    block.OnDrag(At(to, from));
-    block.OnPointerUp(At(to, from));
+    block.OnPointerDown(PointerEventData::Straight(from, from));
+    block.OnDrag(PointerEventData::Straight(to, from));
+    block.OnPointerUp(PointerEventData::Straight(to, from));
 }
 
 void KeyboardCursor::Update() {

@@ -18,15 +18,6 @@ float CellPixels(const GameController& gc, const Camera& cam) {
     return gc.CellPitch() * (gc.gridObjects != nullptr ? gc.gridObjects->lossyScale().x : 1.f) * cam.PixelsPerUnit();
 }
 
-PointerEventData At(Vec2 position, Vec2 press) {
-    PointerEventData d;
-    d.position = position;
-    d.pressPosition = press;
-    d.delta = position - press;
-    d.dragging = position.x != press.x || position.y != press.y;
-    return d;
-}
-
 }  // namespace
 
 void TapMoves::Start() {
@@ -113,9 +104,9 @@ void TapMoves::Update() {
                 const float cell = CellPixels(*gc, *cam);
                 const Vec2 from = cam->WorldToScreenPoint(b->transform().position());
                 const Vec2 to = from + Vec2{static_cast<float>(m.dx), static_cast<float>(m.dy)} * cell;
-                b->OnPointerDown(At(from, from));
-                b->OnDrag(At(to, from));
-                b->OnPointerUp(At(to, from));
+                b->OnPointerDown(PointerEventData::Straight(from, from));
+                b->OnDrag(PointerEventData::Straight(to, from));
+                b->OnPointerUp(PointerEventData::Straight(to, from));
             }
     }
     Place();
