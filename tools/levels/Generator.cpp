@@ -106,7 +106,11 @@ bool RandomBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, 
     std::shuffle(order.begin(), order.end(), rng);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int n = 3;
-        if (static_cast<int>(i) < request.extraBlocks && rng() % 3 == 0) n = 4 + static_cast<int>(rng() % 3);
+        const bool extra = static_cast<int>(i) < request.extraBlocks;
+        if (extra && request.idea == LevelIdea::LongRun)
+            n = 4 + static_cast<int>(rng() % 3);
+        else if (extra && rng() % 3 == 0)
+            n = 4 + static_cast<int>(rng() % 3);
         for (int k = 0; k < n; ++k) bag.push_back(static_cast<std::uint8_t>(elements[order[i]]));
     }
     const int blocks = static_cast<int>(bag.size());
@@ -182,6 +186,42 @@ bool ParseShape(const std::string& name, Shape& out) {
             out = kShapes[i];
             return true;
         }
+    return false;
+}
+
+namespace {
+constexpr LevelIdea kIdeas[] = {LevelIdea::Border, LevelIdea::Cascade3, LevelIdea::LastKind, LevelIdea::LongRun};
+constexpr const char* kIdeaNames[] = {"border", "cascade3", "lastkind", "longrun"};
+}  // namespace
+
+std::string IdeaName(LevelIdea idea) {
+    for (std::size_t i = 0; i < std::size(kIdeas); ++i)
+        if (kIdeas[i] == idea) return kIdeaNames[i];
+    return "none";
+}
+
+bool ParseIdea(const std::string& name, LevelIdea& out) {
+    for (std::size_t i = 0; i < std::size(kIdeas); ++i)
+        if (name == kIdeaNames[i]) {
+            out = kIdeas[i];
+            return true;
+        }
+    return false;
+}
+
+bool NeedsIdea(const PlayerMeasures& p, LevelIdea idea) {
+    switch (idea) {
+        case LevelIdea::None:
+            return true;
+        case LevelIdea::Border:
+            return p.border.needed;
+        case LevelIdea::Cascade3:
+            return p.cascadeNeeded >= 3;
+        case LevelIdea::LastKind:
+            return p.keptForLast >= 0;
+        case LevelIdea::LongRun:
+            return p.longRun.needed;
+    }
     return false;
 }
 
@@ -327,6 +367,15 @@ std::vector<Candidate> Generate(const GenerateSpec& request, const std::function
             const SolveResult s = Solve(b, request.moves, options);
             if (s.aborted || s.minMoves != request.moves) continue;
             Candidate c = MakeCandidate(b, s, DescribeShape(b));
+            if (request.idea != LevelIdea::None || request.maxKeepShare < 1.0 || request.trapOrSetup) {
+                // Measured on the board as drawn: the level's start board is the same blocks.
+                c.players = MeasurePlayers(b, request.moves, request.maxPlayerStates, false);
+                c.measured = true;
+                const PlayerMeasures& p = c.players;
+                if (p.aborted || !NeedsIdea(p, request.idea) || p.KeepShare() > request.maxKeepShare + 1e-12 ||
+                    (request.trapOrSetup && !p.TrapOrSetup()))
+                    continue;
+            }
             c.attempt = attempt;
             c.seed = request.seed;
             std::lock_guard<std::mutex> guard(lock);

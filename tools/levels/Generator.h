@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/Players.h"
 #include "tools/levels/Solver.h"
 
 namespace Quillmoor::Levels {
@@ -17,6 +18,19 @@ enum class Shape { Pyramid, Valley, Stairs, Towers, TwinTowers, Mesa, Wall, Scat
 
 std::string ShapeName(Shape s);
 bool ParseShape(const std::string& name, Shape& out);
+
+// An idea a level can be built around: every shortest solution needs it.
+enum class LevelIdea {
+    None,
+    Border,  // a block into or out of a border column
+    Cascade3,  // a settle of three waves or more
+    LastKind,  // a kind a first exchange could clear, kept for the last exchange
+    LongRun,  // one wave takes four or more blocks of a kind
+};
+
+std::string IdeaName(LevelIdea idea);
+bool ParseIdea(const std::string& name, LevelIdea& out);
+bool NeedsIdea(const PlayerMeasures& p, LevelIdea idea);
 
 struct GenerateSpec {
     int moves = 2;
@@ -35,6 +49,14 @@ struct GenerateSpec {
     // proof (0: prove every board). It loses some boards, never soundness: what is kept is proven.
     std::size_t beamWidth = 0;
     std::vector<int> elements;  // element values to use; empty: the first `kinds`
+    // Kept only when every shortest solution needs this idea (the long run also gives its
+    // extra kinds four to six blocks every time).
+    LevelIdea idea = LevelIdea::None;
+    // Kept only when at most this share of the first exchanges still allow three stars: a short
+    // level can be hard when one first move works and the rest look as good.
+    double maxKeepShare = 1.0;
+    bool trapOrSetup = false;  // kept only with a tempting clear that loses or a set-up move
+    std::uint64_t maxPlayerStates = 6000000;  // the players' measure gives up after this many
 };
 
 // What a level teaches or hides, read from its board and reference solution.
@@ -59,6 +81,8 @@ struct Candidate {
     std::string shape;
     std::uint64_t seed = 0;
     std::uint64_t attempt = 0;
+    bool measured = false;  // players filled in: an idea, keep share or trap was asked for
+    PlayerMeasures players;
 };
 
 Candidate MakeCandidate(const Board& board, const SolveResult& solve, const std::string& shape);

@@ -32,9 +32,12 @@ constexpr const char* kUsage =
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
     "N] [--beam W]\n"
+    "      [--idea border|cascade3|lastkind|longrun] [--max-keep-share X] [--trap-or-setup] [--extra-kinds N]\n"
+    "      [--attempts N]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
-    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
+    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n"
+    "  quillmoor-levels order DIR [--from-pack P] [--jobs N]\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
@@ -147,6 +150,9 @@ int Check(const Args& a) {
                 options.minTall = 12;
                 options.minIdeaLevels = 4;
                 options.minInsight = 3;
+                options.orderPacks = true;
+                options.fallingKeepFromPack = 5;
+                options.halfKeepFromPack = 7;
             }
         setErrors = SetRuleErrors(results, players, options);
     }
@@ -226,6 +232,24 @@ int GenerateCommand(const Args& a) {
         if (!ParseShape(shape->second, request.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
         request.anyShape = false;
     }
+    auto idea = a.options.find("--idea");
+    if (idea != a.options.end() && !ParseIdea(idea->second, request.idea))
+        return Usage("--idea: expected border, cascade3, lastkind or longrun, got \"" + idea->second + "\"");
+    auto keep = a.options.find("--max-keep-share");
+    if (keep != a.options.end()) {
+        std::size_t used = 0;
+        try {
+            request.maxKeepShare = std::stod(keep->second, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (used == 0 || used != keep->second.size() || !(request.maxKeepShare >= 0 && request.maxKeepShare <= 1))
+            return Usage("--max-keep-share: expected a share from 0 to 1, got \"" + keep->second + "\"");
+    }
+    request.trapOrSetup = a.Has("--trap-or-setup");
+    if (!IntOption(a, "--extra-kinds", 0, 7, request.extraBlocks, error, false) ||
+        !IntOption(a, "--attempts", 1, 100000000, request.maxAttempts, error, false))
+        return Usage(error);
     auto out = a.options.find("--out");
     if (out == a.options.end()) return Usage("--out is required");
     std::error_code ec;
@@ -247,6 +271,12 @@ int GenerateCommand(const Args& a) {
         if (!SaveLevel(file, level, error)) {
             std::cerr << error << "\n";
             return 1;
+        }
+        if (found[i].measured) {
+            const PlayerMeasures& p = found[i].players;
+            std::cerr << file.filename().string() << ": seed " << found[i].seed << " attempt " << found[i].attempt
+                      << ", keep three stars " << p.firstMovesThreeStar << "/" << p.firstMoves << ", greedy "
+                      << p.GreedyStars() << (p.TrapOrSetup() ? ", trap or set-up" : "") << "\n";
         }
     }
     std::cerr << found.size() << " of " << request.count << " levels written to " << out->second << "\n";
@@ -316,6 +346,22 @@ int RefineCommand(const Args& a) {
                : 1;
 }
 
+// Puts the packs in the order `check --curation` asks for, after levels were replaced by hand.
+int OrderCommand(const Args& a) {
+    if (a.positional.size() != 1) return Usage("order needs one folder");
+    std::string error;
+    int jobs = DefaultJobs(), firstPack = 1;
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false) ||
+        !IntOption(a, "--from-pack", 1, 8, firstPack, error, false))
+        return Usage(error);
+    std::vector<std::string> moved;
+    if (!OrderPacks(a.positional[0], firstPack, jobs, moved,
+                    [](const std::string& line) { std::cerr << line << "\n"; }))
+        return 1;
+    for (const std::string& m : moved) std::cout << m << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,12 +369,13 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     Args args;
     std::string error;
-    if (!ParseArgs(argc, argv, {"--json", "--curation"}, args, error)) return Usage(error);
+    if (!ParseArgs(argc, argv, {"--json", "--curation", "--trap-or-setup"}, args, error)) return Usage(error);
     if (command == "check") return Check(args);
     if (command == "solve") return SolveCommand(args);
     if (command == "generate") return GenerateCommand(args);
     if (command == "stats") return StatsCommand(args);
     if (command == "curate") return CurateCommand(args);
     if (command == "refine") return RefineCommand(args);
+    if (command == "order") return OrderCommand(args);
     return Usage("unknown command \"" + command + "\"");
 }

@@ -3,6 +3,7 @@
 #include "tools/levels/Players.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -258,6 +259,14 @@ private:
 bool TooLarge(const Board& b) { return CountBlocks(b) + b.width > kMaxSymbols; }
 
 }  // namespace
+
+double Difficulty(const PlayerMeasures& p, std::uint64_t states) {
+    double d = -std::log10(std::max(p.randomStars, 1e-12));
+    d += p.TrapOrSetup() ? 1 : 0;
+    d -= 3 * p.GreedyStars();
+    d += 0.3 * std::log10(1.0 + static_cast<double>(states));
+    return d;
+}
 
 double ClearChance(const Board& startIn, int moves, Policy policy) {
     Board start = startIn;

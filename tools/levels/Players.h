@@ -52,7 +52,14 @@ struct PlayerMeasures {
     double GreedyStars() const { return anyClearStars > largestClearStars ? anyClearStars : largestClearStars; }
     // A trap, or a clear on offer that every shortest solution must pass up for a set-up move.
     bool TrapOrSetup() const { return losingClears > 0 || (setupBeforeClear > 0 && temptingClears > 0); }
+    // Of the first exchanges on offer, the share after which three stars are still possible.
+    double KeepShare() const { return firstMoves ? static_cast<double>(firstMovesThreeStar) / firstMoves : 0; }
 };
+
+// How hard a level is, as packs are ordered by it: the random player's odds against three
+// stars, a trap or a set-up move, a greedy player who fails, and `states`, the boards the proof
+// of the minimum searched.
+double Difficulty(const PlayerMeasures& p, std::uint64_t states);
 
 // The chance that a player of the given policy clears `start` within `moves` exchanges.
 double ClearChance(const Board& start, int moves, Policy policy);

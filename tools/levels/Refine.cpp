@@ -51,16 +51,7 @@ std::vector<int> ElementsOf(const Level& l) {
 
 double GreedyLimit(int level) { return level >= kHardFrom ? 0.2 : 0.5; }
 
-// Harder to meet by chance, harder to see through: the random player's odds against three
-// stars, a trap or a set-up move, a greedy player who fails, and the search the proof needs.
-double Difficulty(const Item& it) {
-    const PlayerMeasures& p = it.players;
-    double d = -std::log10(std::max(p.randomStars, 1e-12));
-    d += p.TrapOrSetup() ? 1 : 0;
-    d -= 3 * p.GreedyStars();
-    d += 0.3 * std::log10(1.0 + static_cast<double>(it.states));
-    return d;
-}
+double Difficulty(const Item& it) { return Quillmoor::Levels::Difficulty(it.players, it.states); }
 
 double Worth(const Candidate& c, const PlayerMeasures& p) {
     double w = CandidateScore(c);
@@ -311,13 +302,13 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
         }
         std::stable_sort(free.begin(), free.end(),
                          [](const Item& a, const Item& b) { return Difficulty(a) < Difficulty(b); });
-        if (free.size() >= 9) {
-            Item b1 = free[1], b2 = free[2];
-            b1.breather = b2.breather = true;
-            free.erase(free.begin() + 1, free.begin() + 3);
-            free.insert(free.begin() + static_cast<std::ptrdiff_t>(places.size() / 3), b1);
-            free.insert(free.begin() + static_cast<std::ptrdiff_t>(places.size() * 2 / 3), b2);
+        const std::vector<std::size_t> ranks = PackPlaces(free.size());
+        std::vector<Item> placed;
+        for (std::size_t rank : ranks) {
+            placed.push_back(free[rank]);
+            placed.back().breather = IsBreather(rank, free.size());
         }
+        free = placed;
         for (std::size_t k = 0; k < places.size(); ++k) {
             ordered[places[k]] = free[k];
             ordered[places[k]].level.levelId = places[k];
@@ -351,6 +342,51 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
     if (!reportFile.empty() && !WriteText(reportFile, report, error)) {
         say(error);
         return false;
+    }
+    return true;
+}
+
+bool OrderPacks(const std::filesystem::path& dir, int firstPack, int jobs, std::vector<std::string>& moved,
+                const std::function<void(const std::string&)>& log) {
+    std::string error;
+    const auto files = CollectLevelFiles(dir, error);
+    if (!error.empty()) {
+        if (log) log(error);
+        return false;
+    }
+    const auto results = CheckAll(files, jobs);
+    for (const CheckResult& r : results)
+        if (!r.Ok()) {
+            if (log) log(r.errors.front());
+            return false;
+        }
+    const auto measured = MeasureAll(results, jobs, {}, false);
+    std::map<int, std::vector<std::size_t>> packs;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const int n = results[i].level.levelId;
+        if (n >= 1 && (n - 1) / kPackSize + 1 >= firstPack && !results[i].level.isTutorial)
+            packs[(n - 1) / kPackSize + 1].push_back(i);
+    }
+    for (auto& [pack, list] : packs) {
+        std::sort(list.begin(), list.end(),
+                  [&](std::size_t a, std::size_t b) { return results[a].level.levelId < results[b].level.levelId; });
+        std::vector<std::size_t> byDifficulty = list;
+        std::stable_sort(byDifficulty.begin(), byDifficulty.end(), [&](std::size_t a, std::size_t b) {
+            return Difficulty(measured[a], results[a].states) < Difficulty(measured[b], results[b].states);
+        });
+        const std::vector<std::size_t> ranks = PackPlaces(list.size());
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const std::size_t from = byDifficulty[ranks[k]];
+            Level l = results[from].level;
+            const int was = l.levelId;
+            l.levelId = results[list[k]].level.levelId;
+            l.packId = pack;
+            if (was != l.levelId) moved.push_back(std::to_string(was) + " -> " + std::to_string(l.levelId));
+            if (!SaveLevel(dir / ("Level_" + std::to_string(l.levelId) + ".json"), l, error)) {
+                if (log) log(error);
+                return false;
+            }
+        }
     }
     return true;
 }

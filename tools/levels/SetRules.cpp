@@ -2,6 +2,7 @@
 #include "tools/levels/SetRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -14,6 +15,84 @@ std::string Two(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
+}
+
+std::string Three(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Difficulty is a sum of logarithms; two levels this close are alike.
+constexpr double kSame = 1e-9;
+
+// Packs in order by their own measure: out of the refine step's order within the pack, and
+// a pack whose median difficulty is below the one before.
+void OrderErrors(const std::vector<CheckResult>& results, const std::vector<PlayerMeasures>& players,
+                 const SetRuleOptions& o, std::vector<std::string>& errors) {
+    std::map<int, std::vector<std::pair<int, std::size_t>>> packs;
+    for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
+        const CheckResult& r = results[i];
+        if (!r.parsed || players[i].aborted || r.level.isTutorial || r.level.levelId < 1) continue;
+        packs[(r.level.levelId - 1) / o.packSize + 1].push_back({r.level.levelId, i});
+    }
+    double before = -1e300;
+    int beforePack = 0;
+    for (auto& [pack, list] : packs) {
+        std::sort(list.begin(), list.end());
+        std::vector<double> d;
+        for (const auto& [level, i] : list) d.push_back(Difficulty(players[i], results[i].states));
+        std::vector<double> sorted = d;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<std::size_t> ranks = PackPlaces(d.size());
+        for (std::size_t k = 0; k < d.size(); ++k)
+            if (std::abs(d[k] - sorted[ranks[k]]) > kSame) {
+                const bool breather = IsBreather(ranks[k], d.size());
+                errors.push_back(results[list[k].second].file + ": difficulty " + Two(d[k]) + " out of order in pack " +
+                                 std::to_string(pack) + ": its place asks for " + (breather ? "a breather of " : "") +
+                                 Two(sorted[ranks[k]]) +
+                                 " (easiest first, the second and third easiest a third and two thirds of the way in)");
+                break;
+            }
+        const double median = Median(sorted);
+        if (median < before - kSame)
+            errors.push_back("set: pack " + std::to_string(pack) + " median difficulty " + Two(median) +
+                             " below pack " + std::to_string(beforePack) + "'s " + Two(before));
+        before = median;
+        beforePack = pack;
+    }
+}
+
+// The later packs hard by what a first move must see, not only by length.
+void KeepShareErrors(const std::vector<CheckResult>& results, const std::vector<PlayerMeasures>& players,
+                     const SetRuleOptions& o, std::vector<std::string>& errors) {
+    std::map<int, std::vector<double>> packs;
+    for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
+        const CheckResult& r = results[i];
+        if (!r.parsed || players[i].aborted || r.level.levelId < 1) continue;
+        packs[(r.level.levelId - 1) / o.packSize + 1].push_back(players[i].KeepShare());
+    }
+    const double first = packs.count(1) ? Median(packs[1]) : 0;
+    for (const auto& [pack, shares] : packs) {
+        const double median = Median(shares);
+        if (o.fallingKeepFromPack > 0 && pack > o.fallingKeepFromPack && packs.count(pack - 1)) {
+            const double previous = Median(packs[pack - 1]);
+            if (median >= previous - kSame)
+                errors.push_back("set: pack " + std::to_string(pack) + " median share of first moves that keep three " +
+                                 "stars " + Three(median) + ", not below pack " + std::to_string(pack - 1) + "'s " +
+                                 Three(previous));
+        }
+        if (o.halfKeepFromPack > 0 && pack >= o.halfKeepFromPack && packs.count(1) && median > first / 2 + kSame)
+            errors.push_back("set: pack " + std::to_string(pack) +
+                             " median share of first moves that keep three stars " + Three(median) +
+                             ", above half of pack 1's " + Three(first));
+    }
 }
 
 constexpr Lesson kLessons[] = {Lesson::Exchange, Lesson::SlideAndFall, Lesson::SingleRun, Lesson::Cascade,
@@ -55,6 +134,19 @@ std::string LessonFault(const CheckResult& r, const PlayerMeasures& p, Lesson l)
 }
 
 }  // namespace
+
+std::vector<std::size_t> PackPlaces(std::size_t count) {
+    std::vector<std::size_t> ranks;
+    for (std::size_t r = 0; r < count; ++r)
+        if (!IsBreather(r, count)) ranks.push_back(r);
+    if (count >= 9) {
+        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(count / 3), 1);
+        ranks.insert(ranks.begin() + static_cast<std::ptrdiff_t>(count * 2 / 3), 2);
+    }
+    return ranks;
+}
+
+bool IsBreather(std::size_t rank, std::size_t count) { return count >= 9 && (rank == 1 || rank == 2); }
 
 std::string LessonName(Lesson l) {
     switch (l) {
@@ -170,6 +262,8 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
             errors.push_back("set: silhouette " + shape + " on " + std::to_string(list.size()) + " levels (" + names +
                              "), at most " + std::to_string(o.maxSilhouette));
         }
+    if (o.orderPacks) OrderErrors(results, players, o, errors);
+    if (o.fallingKeepFromPack > 0 || o.halfKeepFromPack > 0) KeepShareErrors(results, players, o, errors);
     if (tall < o.minTall)
         errors.push_back("set: " + std::to_string(tall) + " levels with " + std::to_string(o.tallRows) +
                          " rows or more, at least " + std::to_string(o.minTall));

@@ -28,7 +28,21 @@ struct SetRuleOptions {
     int minIdeaLevels = 0;
     int minInsight = 0;
     int insightMoves = 4;
+    // Each pack in the order the refine step gives it (see PackPlaces), and the packs' median
+    // difficulty never lower than the pack's before.
+    bool orderPacks = false;
+    // From this pack on, each pack's median share of first moves that keep three stars is below
+    // the pack's before, and from halfKeepFromPack on at most half of pack 1's. 0: not asked.
+    int fallingKeepFromPack = 0;
+    int halfKeepFromPack = 0;
+    int packSize = 30;
 };
+
+// The order of a pack of `count` levels: for each place, the rank by Difficulty (0: the easiest)
+// of the level that goes there. Easiest first, but the second and third easiest are kept back
+// as breathers a third and two thirds of the way in (packs of nine or more).
+std::vector<std::size_t> PackPlaces(std::size_t count);
+bool IsBreather(std::size_t rank, std::size_t count);
 
 // The ideas the tutorials teach, in the order they must come.
 enum class Lesson { Exchange, SlideAndFall, SingleRun, Cascade, BorderColumn };

@@ -1,6 +1,9 @@
 // The set's rules on small made-up sets: each case breaks one rule, or stays just inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "tools/levels/SetRules.h"
 
 using namespace Quillmoor::Levels;
@@ -253,4 +256,133 @@ TEST(SetRulesTest, LaterPacksNeedEachIdea) {
     EXPECT_TRUE(Mentions(Errors(set, o), "at least 2")) << All(Errors(set, o));
     // Off unless asked.
     EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
+}
+
+TEST(SetRulesTest, PackPlacesKeepBreathersBack) {
+    struct Case {
+        std::size_t count;
+        std::vector<std::size_t> ranks;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3, {0, 1, 2}},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {9, {0, 3, 4, 1, 5, 6, 2, 7, 8}},
+        {12, {0, 3, 4, 5, 1, 6, 7, 8, 2, 9, 10, 11}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PackPlaces(c.count), c.ranks) << c.count;
+    EXPECT_TRUE(IsBreather(1, 9) && IsBreather(2, 30));
+    EXPECT_FALSE(IsBreather(0, 30) || IsBreather(3, 30) || IsBreather(1, 8));
+}
+
+namespace {
+
+// A pack of levels from `first` on whose difficulty follows the given boards searched, placed in
+// the order PackPlaces asks for; everything else alike.
+std::vector<Entry> OrderedPack(int first, std::vector<std::uint64_t> states) {
+    std::sort(states.begin(), states.end());
+    std::vector<Entry> pack;
+    const auto ranks = PackPlaces(states.size());
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        Entry e = Make(first + static_cast<int>(k), {1, 1, 1 + static_cast<int>(k)});
+        e.result.states = states[ranks[k]];
+        pack.push_back(e);
+    }
+    return pack;
+}
+
+}  // namespace
+
+TEST(SetRulesTest, PacksInOrderOfDifficulty) {
+    SetRuleOptions o;
+    o.orderPacks = true;
+    const std::vector<std::uint64_t> five = {10, 100, 1000, 10000, 100000, 1000000, 2000, 3000, 4000, 5000};
+    auto base = Tutorials();
+    for (const Entry& e : OrderedPack(121, five)) base.push_back(e);
+    for (const Entry& e : OrderedPack(151, {100000, 200000, 300000, 400000})) base.push_back(e);
+    // The tutorials, out of any order, are left where they teach.
+    base[0].result.states = 1000000;
+    EXPECT_TRUE(Errors(base, o).empty()) << All(Errors(base, o));
+    EXPECT_TRUE(Errors(base).empty()) << "off unless asked";
+
+    // Two neighbours swapped; a breather left in its sorted place; levels of equal difficulty
+    // in either order.
+    auto swapped = base;
+    std::swap(swapped[5 + 7].result.states, swapped[5 + 8].result.states);
+    EXPECT_TRUE(Mentions(Errors(swapped, o), "Levels/Level_128: difficulty")) << All(Errors(swapped, o));
+    auto sortedPack = Tutorials();
+    std::vector<std::uint64_t> ascending = five;
+    std::sort(ascending.begin(), ascending.end());
+    for (std::size_t k = 0; k < ascending.size(); ++k) {
+        Entry e = Make(121 + static_cast<int>(k), {1, 1, 1 + static_cast<int>(k)});
+        e.result.states = ascending[k];
+        sortedPack.push_back(e);
+    }
+    const auto e1 = Errors(sortedPack, o);
+    EXPECT_TRUE(Mentions(e1, "Levels/Level_122: difficulty")) << All(e1);
+    EXPECT_EQ(e1.size(), 1u) << "one line per pack\n" << All(e1);
+    auto ties = base;
+    ties[5 + 7].result.states = ties[5 + 8].result.states;
+    EXPECT_TRUE(Errors(ties, o).empty()) << All(Errors(ties, o));
+
+    // A trap is worth more than ten times the search; greedy wins count against.
+    auto trapless = base;
+    trapless[5 + 9].players.losingClears = 0;
+    EXPECT_TRUE(Mentions(Errors(trapless, o), "out of order in pack 5")) << All(Errors(trapless, o));
+
+    // A later pack easier than the one before.
+    auto easier = base;
+    for (std::size_t i = 15; i < easier.size(); ++i) easier[i].result.states /= 1000;
+    const auto e2 = Errors(easier, o);
+    EXPECT_TRUE(Mentions(e2, "set: pack 6 median difficulty")) << All(e2);
+    EXPECT_TRUE(Mentions(e2, "below pack 5's")) << All(e2);
+}
+
+TEST(SetRulesTest, LaterPacksKeepFewerFirstMoves) {
+    SetRuleOptions o;
+    o.fallingKeepFromPack = 5;
+    o.halfKeepFromPack = 7;
+    // Per pack, the three-star first moves of levels with 80 first moves each: medians
+    // 0.1 in pack 1 (its tutorials count), then 0.075, 0.05, 0.025 and 0.0125 in packs 5 to 8.
+    const std::map<int, std::vector<int>> keep = {
+        {1, {8, 8, 8}}, {5, {6, 6, 18}}, {6, {4, 4, 2}}, {7, {2, 2, 4}}, {8, {1, 1, 2}}};
+    auto build = [&](std::map<int, std::vector<int>> k) {
+        auto set = Tutorials();
+        for (Entry& t : set) t.players.firstMoves = 80, t.players.firstMovesThreeStar = 8;
+        for (const auto& [pack, list] : k)
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                Entry e = Make((pack - 1) * 30 + 10 + static_cast<int>(i), {1, 2, 1 + static_cast<int>(i)});
+                e.players.firstMoves = 80;
+                e.players.firstMovesThreeStar = list[i];
+                set.push_back(e);
+            }
+        return set;
+    };
+    EXPECT_TRUE(Errors(build(keep), o).empty()) << All(Errors(build(keep), o));
+    EXPECT_TRUE(Errors(build(keep)).empty()) << "off unless asked";
+
+    struct Case {
+        int pack;
+        std::vector<int> counts;
+        const char* error;
+    };
+    const Case cases[] = {
+        {6, {6, 6, 6}, "set: pack 6 median share of first moves that keep three stars 0.075, not below pack 5's 0.075"},
+        {7, {4, 4, 4}, "set: pack 7 median share of first moves that keep three stars 0.050, not below pack 6's 0.050"},
+        {8,
+         {6, 6, 1},
+         "set: pack 8 median share of first moves that keep three stars 0.075, above half of pack 1's 0.100"},
+    };
+    for (const Case& c : cases) {
+        auto k = keep;
+        k[c.pack] = c.counts;
+        const auto errors = Errors(build(k), o);
+        EXPECT_TRUE(Mentions(errors, c.error)) << c.pack << "\n" << All(errors);
+    }
+    // Pack 8 above pack 7 but both under half of pack 1: only the fall is missed.
+    auto k = keep;
+    k[8] = {2, 2, 2};
+    const auto errors = Errors(build(k), o);
+    ASSERT_EQ(errors.size(), 1u) << All(errors);
+    EXPECT_TRUE(Mentions(errors, "set: pack 8 median share")) << All(errors);
 }
