@@ -10,6 +10,7 @@
 
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/Players.h"
+#include "tools/levels/Patterns.h"
 #include "tools/levels/Solver.h"
 
 namespace Quillmoor::Levels {
@@ -57,6 +58,8 @@ struct GenerateSpec {
     double maxKeepShare = 1.0;
     bool trapOrSetup = false;  // kept only with a tempting clear that loses or a set-up move
     std::uint64_t maxPlayerStates = 6000000;  // the players' measure gives up after this many
+    // Boards drawn with this colour pattern on purpose, kept only when ClassifyPattern names it.
+    Pattern pattern = Pattern::None;
 };
 
 // What a level teaches or hides, read from its board and reference solution.

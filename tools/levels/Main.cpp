@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  quillmoor-levels check PATH... [--json] [--jobs N] [--curation]\n"
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
-    "N] [--beam W]\n"
+    "N] [--beam W] [--pattern mirror|motif|misleading]\n"
     "      [--idea border|cascade3|lastkind|longrun] [--max-keep-share X] [--trap-or-setup] [--extra-kinds N]\n"
     "      [--attempts N]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
@@ -250,6 +250,9 @@ int GenerateCommand(const Args& a) {
     if (!IntOption(a, "--extra-kinds", 0, 7, request.extraBlocks, error, false) ||
         !IntOption(a, "--attempts", 1, 100000000, request.maxAttempts, error, false))
         return Usage(error);
+    auto pattern = a.options.find("--pattern");
+    if (pattern != a.options.end() && !ParsePattern(pattern->second, request.pattern))
+        return Usage("--pattern: unknown pattern \"" + pattern->second + "\" (mirror, motif or misleading)");
     auto out = a.options.find("--out");
     if (out == a.options.end()) return Usage("--out is required");
     std::error_code ec;
