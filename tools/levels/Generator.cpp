@@ -548,13 +548,15 @@ std::vector<Candidate> Generate(const GenerateSpec& request, const std::function
             const SolveResult s = Solve(b, request.moves, options);
             if (s.aborted || s.minMoves != request.moves) continue;
             Candidate c = MakeCandidate(b, s, DescribeShape(b));
-            if (request.idea != LevelIdea::None || request.maxKeepShare < 1.0 || request.trapOrSetup) {
+            if (request.idea != LevelIdea::None || request.maxKeepShare < 1.0 || request.trapOrSetup ||
+                request.maxGreedy < 1.0) {
                 // Measured on the board as drawn: the level's start board is the same blocks.
                 c.players = MeasurePlayers(b, request.moves, request.maxPlayerStates, false);
                 c.measured = true;
                 const PlayerMeasures& p = c.players;
                 if (p.aborted || !NeedsIdea(p, request.idea) || p.KeepShare() > request.maxKeepShare + 1e-12 ||
-                    (request.trapOrSetup && !p.TrapOrSetup()))
+                    (request.trapOrSetup && !p.TrapOrSetup()) ||
+                    (request.maxGreedy < 1.0 && p.GreedyStars() >= request.maxGreedy))
                     continue;
             }
             c.attempt = attempt;

@@ -57,6 +57,7 @@ struct GenerateSpec {
     // level can be hard when one first move works and the rest look as good.
     double maxKeepShare = 1.0;
     bool trapOrSetup = false;  // kept only with a tempting clear that loses or a set-up move
+    double maxGreedy = 1.0;  // kept only when a greedy player's three-star chance is below this
     std::uint64_t maxPlayerStates = 6000000;  // the players' measure gives up after this many
     // Boards drawn with this colour pattern on purpose, kept only when ClassifyPattern names it.
     Pattern pattern = Pattern::None;

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
     "N] [--beam W] [--pattern mirror|motif|misleading]\n"
     "      [--idea border|cascade3|lastkind|longrun] [--max-keep-share X] [--trap-or-setup] [--extra-kinds N]\n"
-    "      [--attempts N]\n"
+    "      [--attempts N] [--max-greedy X]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
     "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n"
@@ -247,6 +247,17 @@ int GenerateCommand(const Args& a) {
             return Usage("--max-keep-share: expected a share from 0 to 1, got \"" + keep->second + "\"");
     }
     request.trapOrSetup = a.Has("--trap-or-setup");
+    auto greedy = a.options.find("--max-greedy");
+    if (greedy != a.options.end()) {
+        std::size_t used = 0;
+        try {
+            request.maxGreedy = std::stod(greedy->second, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (used == 0 || used != greedy->second.size() || !(request.maxGreedy > 0 && request.maxGreedy <= 1))
+            return Usage("--max-greedy: expected a chance above 0 and up to 1, got \"" + greedy->second + "\"");
+    }
     if (!IntOption(a, "--extra-kinds", 0, 7, request.extraBlocks, error, false) ||
         !IntOption(a, "--attempts", 1, 100000000, request.maxAttempts, error, false))
         return Usage(error);
