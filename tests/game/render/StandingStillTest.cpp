@@ -126,8 +126,8 @@ TEST_P(StandingStill, WithReducedMotionNoFrameIsDrawnOnceTheScreenHasSettled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StandingStill, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Screen>& param) {
+                             std::string name = param.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
