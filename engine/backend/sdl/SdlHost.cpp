@@ -493,7 +493,10 @@ bool SdlHost::Frame(Micros dt) {
         screenshot_.reset();
     }
     // A frame that drew what the last one did is not presented: standing still costs nothing.
-    if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
+    if (draw_->drewFrame()) {
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
     stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
     return !quit_ && !app_.quitRequested;
 }
