@@ -70,7 +70,7 @@ public:
     long long presentedFrames() const { return presented_; }
     int stillFrames() const { return stillFrames_; }
     static constexpr int kStillAfterFrames = 40;
-    static constexpr int kStillStepFrames = 4;
+    static constexpr int kStillStepFrames = 10;
     // Frames on the wall clock until quit.
     void Run();
 
