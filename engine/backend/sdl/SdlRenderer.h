@@ -79,10 +79,12 @@ private:
         SDL_Rect bounds{0, 0, 0, 0};
         // Where it certainly covers whatever lies under it.
         SDL_Rect solid{0, 0, 0, 0};
-        // A picture lands on whole pixels: two frames that round to the same rectangle draw the
-        // same pixels, however the fractions moved (a block breathing in its idle animation).
+        // A picture or a line of text lands on whole pixels: two frames that round to the same
+        // rectangle (and for text the same pixel size) draw the same pixels, however the
+        // fractions moved (a block breathing in its idle animation, a pin's number as it pulses).
         bool picture = false;
         SDL_Rect target{0, 0, 0, 0};
+        int textSize = 0;
         bool operator==(const Drawn&) const;
     };
     SDL_FRect ToTarget(const Rect& screenRect) const;
