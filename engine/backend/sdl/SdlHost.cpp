@@ -494,7 +494,15 @@ bool SdlHost::Frame(Micros dt) {
     }
     // A frame that drew what the last one did is not presented: standing still costs nothing.
     if (draw_->drewFrame()) {
-        SDL_RenderPresent(renderer_);
+        const std::vector<SDL_Rect>& parts = draw_->changedOnTarget();
+        if (parts.empty()) {
+            SDL_RenderPresent(renderer_);
+        } else {
+            // The software renderer draws on the window's surface: only what changed goes to the
+            // window system, instead of the whole window every frame.
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+        }
         ++presented_;
     }
     stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;

@@ -377,9 +377,14 @@ void SdlRenderer::Render(World& world) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!canvas) {
+        // The bars were drawn with a whole frame; else only the damage changed.
+        changedOnTarget_.clear();
+        if (!whole)
+            for (const SDL_Rect& r : damage_) changedOnTarget_.push_back({r.x + vp.x, r.y + vp.y, r.w, r.h});
         invalid_ = false;
         return;
     }
+    changedOnTarget_.clear();
     // The back buffer keeps nothing between frames: bars and the whole frame every time.
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);

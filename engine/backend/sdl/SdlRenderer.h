@@ -57,6 +57,10 @@ public:
     }
     // Where the last frame that drew redrew, in the game area's pixels (top-left origin).
     const std::vector<SDL_Rect>& damage() const { return damage_; }
+    // Where the last frame that drew changed the render target, in its pixels, when it drew
+    // straight on a target that keeps its pixels and changed only parts of it; empty when it
+    // changed the whole target. A window surface need only be updated there.
+    const std::vector<SDL_Rect>& changedOnTarget() const { return changedOnTarget_; }
 
     // What the last frame drew, in order (for tests).
     const std::vector<DrawItem>& lastFrame() const { return lastFrame_; }
@@ -129,6 +133,7 @@ private:
     bool lastCovered_ = false;
     std::optional<DrawItem> lastBackdrop_;
     std::vector<SDL_Rect> damage_;
+    std::vector<SDL_Rect> changedOnTarget_;
 };
 
 }  // namespace Engine
