@@ -246,7 +246,9 @@ int main(int argc, char** argv) {
                 return nlohmann::ordered_json{{"size", {ww, wh}},
                                               {"drawable", {dw, dh}},
                                               {"box", {box.x, box.y, box.width, box.height}},
-                                              {"fullscreen", host.IsFullscreen()}};
+                                              {"fullscreen", host.IsFullscreen()},
+                                              {"presented", host.presentedFrames()},
+                                              {"stillFrames", host.stillFrames()}};
             };
         }
         if (flags.level)

@@ -142,11 +142,16 @@ Routine MapController::CenterToItem(Ref<GameObject> obj) {
 void MapController::Update() {
     const ScrollRect* view = scrollRect.Get();
     const GameObject* content = view != nullptr ? view->content.Get() : nullptr;
-    if (content != nullptr) {
+    if (content != nullptr && !placesForLevel.empty()) {
         const float y = content->rectTransform().anchoredPosition.y;
         const float low = y - VisibilityMargin, high = y + CanvasHeight() + VisibilityMargin;
-        for (auto& ref : placesForLevel) {
-            LevelButton* b = ref.Get();
+        // The pins stay where they were laid out: only a scroll or a new size changes what shows.
+        const bool same = low == shownLow_ && high == shownHigh_ && placesForLevel.size() == shownCount_;
+        shownLow_ = low;
+        shownHigh_ = high;
+        shownCount_ = placesForLevel.size();
+        for (std::size_t i = 0; !same && i < placesForLevel.size(); ++i) {
+            LevelButton* b = placesForLevel[i].Get();
             Transform* pin = b != nullptr ? b->transform().parent() : nullptr;
             if (pin == nullptr || !pin->IsRect()) continue;
             const float depth = DepthInContent(static_cast<RectTransform&>(*pin));
