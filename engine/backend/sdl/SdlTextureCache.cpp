@@ -50,21 +50,51 @@ std::uint64_t Fnv1a(std::string_view text) {
 
 constexpr char kDiskMagic[4] = {'Q', 'M', 'P', '1'};
 
+// The view box of the <svg> element (x, y, width, height); false when it has none.
+bool ViewBox(const std::string& text, float box[4]) {
+    const auto open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    const auto close = text.find('>', open);
+    const auto at = text.find("viewBox=\"", open);
+    if (at == std::string::npos || (close != std::string::npos && at > close)) return false;
+    const char* p = text.c_str() + at + 9;
+    for (int i = 0; i < 4; ++i) {
+        while (*p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        box[i] = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    return box[2] > 0 && box[3] > 0;
+}
+
 // The SVG with its <svg> element sized w x h and told not to keep its view box's proportions;
-// empty when it has no view box to stretch.
-std::string StretchedSvg(const std::string& text, int w, int h) {
+// empty when it has no view box to stretch. With `band`, the view box is cut to rows [band[0],
+// band[1]) of the picture at height `fullH`, so that a tall picture can be made a band at a time.
+std::string StretchedSvg(const std::string& text, int w, int h, const int* band = nullptr, int fullH = 0) {
     const auto open = text.find("<svg");
     if (open == std::string::npos) return {};
     const auto close = text.find('>', open);
     if (close == std::string::npos) return {};
     std::string tag = text.substr(open, close - open);
     if (tag.find("viewBox=\"") == std::string::npos) return {};
-    for (const char* attribute : {" width=\"", " height=\"", " preserveAspectRatio=\""}) {
+    float box[4];
+    if (band != nullptr && !ViewBox(text, box)) return {};
+    std::vector<const char*> drop = {" width=\"", " height=\"", " preserveAspectRatio=\""};
+    if (band != nullptr) drop.push_back(" viewBox=\"");
+    for (const char* attribute : drop) {
         const auto at = tag.find(attribute);
         if (at == std::string::npos) continue;
         const auto end = tag.find('"', at + std::strlen(attribute));
         if (end == std::string::npos) return {};
         tag.erase(at, end + 1 - at);
+    }
+    if (band != nullptr) {
+        const double perRow = static_cast<double>(box[3]) / fullH;
+        char view[160];
+        std::snprintf(view, sizeof view, " viewBox=\"%.6g %.9g %.6g %.9g\"", box[0], box[1] + perRow * band[0], box[2],
+                      perRow * (band[1] - band[0]));
+        tag += view;
     }
     tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
     return text.substr(0, open) + tag + text.substr(close);
@@ -134,6 +164,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resour
 
 SdlTextureCache::~SdlTextureCache() {
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+    for (Job& j : jobs_) SDL_FreeSurface(j.surface);
 }
 
 int SdlTextureCache::StepSize(int pixels) {
@@ -216,6 +247,8 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
 }
 
 SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* solid) {
+    // Wanted now: made whole, and no longer ahead.
+    DropJob(key);
     const std::string& name = std::get<0>(key);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
@@ -286,7 +319,10 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* 
             return nullptr;
         }
     }
-    if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) WriteDisk(diskFile, surface);
+    if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) {
+        WriteDisk(diskFile, surface);
+        onDisk_.insert(diskFile);
+    }
     const SDL_Rect area = SolidArea(surface->pixels, surface->pitch, surface->w, surface->h);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
@@ -312,6 +348,112 @@ SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::si
     if (solid != nullptr) *solid = area;
     Evict();
     return texture;
+}
+
+void SdlTextureCache::Prepare(std::string_view resource, int width, int height) {
+    if (width <= 0 || height <= 0 || resource.empty() || missing_.find(resource) != missing_.end()) return;
+    Key key{std::string(resource), std::min(width, kMaxSide), std::min(height, kMaxSide)};
+    if (entries_.find(key) != entries_.end()) return;
+    if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return;
+    const Source* source = FindSource(std::get<0>(key));
+    if (source == nullptr) return;  // PNGs are read, not rasterised: nothing to gain
+    Job job{key, nullptr, 0, {}};
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    if (!diskCache_.empty() && !diskCacheBroken_ && w * h >= diskCacheMinPixels) {
+        job.diskFile = DiskFile(*source, w, h);
+        if (onDisk_.count(job.diskFile) != 0) return;
+        if (OpenCached(job.diskFile, w, h)) {
+            onDisk_.insert(job.diskFile);
+            return;
+        }
+    }
+    jobs_.push_back(std::move(job));
+}
+
+void SdlTextureCache::DropJob(const Key& key) {
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+        if (it->key == key) {
+            SDL_FreeSurface(it->surface);
+            jobs_.erase(it);
+            return;
+        }
+}
+
+SDL_Surface* SdlTextureCache::RasteriseBand(const Source& source, int w, int h, int y0, int y1) const {
+    const int band[2] = {y0, y1};
+    const std::string text = StretchedSvg(source.text, w, y1 - y0, band, h);
+    if (text.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, y1 - y0);
+    SDL_RWclose(rw);
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    return surface;
+}
+
+bool SdlTextureCache::PrepareStep() {
+    if (jobs_.empty()) return false;
+    Job& job = jobs_.front();
+    const Key key = job.key;
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    const Source* source = FindSource(std::get<0>(key));
+    ++prepareSteps_;
+    if (source == nullptr) {
+        DropJob(key);
+        lastStepPixels_ = 0;
+        return true;
+    }
+    if (job.surface == nullptr) job.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const int rows = std::max(1, kBandPixels / w);
+    const int y1 = std::min(h, job.row + rows);
+    SDL_Surface* band = job.surface != nullptr ? RasteriseBand(*source, w, h, job.row, y1) : nullptr;
+    if (band == nullptr || band->w != w || band->h != y1 - job.row) {
+        // Nothing to cut it by (or it would not rasterise in bands): made whole, in one step,
+        // as a first draw would.
+        if (band != nullptr) SDL_FreeSurface(band);
+        lastStepPixels_ = static_cast<long long>(w) * h;
+        const std::filesystem::path file = job.diskFile;
+        if (file.empty()) {
+            Rasterise(key, nullptr, nullptr);  // drops the job
+            if (auto it = entries_.find(key); it != entries_.end()) it->second.lastUse = frame_;
+        } else {
+            DropJob(key);
+            // Made and written to the disk cache, then let go: only the file was wanted.
+            if (Rasterise(key, nullptr, nullptr) != nullptr)
+                if (auto it = entries_.find(key); it != entries_.end()) {
+                    bytes_ -= it->second.bytes;
+                    SDL_DestroyTexture(it->second.texture);
+                    lru_.erase(it->second.use);
+                    entries_.erase(it);
+                }
+        }
+        return true;
+    }
+    SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
+    SDL_Rect at{0, job.row, w, y1 - job.row};
+    SDL_BlitSurface(band, nullptr, job.surface, &at);
+    SDL_FreeSurface(band);
+    lastStepPixels_ = static_cast<long long>(w) * (y1 - job.row);
+    job.row = y1;
+    if (job.row < h) return true;
+
+    SDL_Surface* surface = job.surface;
+    job.surface = nullptr;
+    const std::filesystem::path file = job.diskFile;
+    DropJob(key);
+    if (!file.empty()) {
+        WriteDisk(file, surface);
+        onDisk_.insert(file);
+    } else if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface)) {
+        const SDL_Rect area = SolidArea(surface->pixels, surface->pitch, surface->w, surface->h);
+        Keep(key, texture, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, area, nullptr, nullptr);
+    }
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 void SdlTextureCache::SetDiskCache(std::filesystem::path folder) {

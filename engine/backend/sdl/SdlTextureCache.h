@@ -64,6 +64,22 @@ public:
     // The size a growing picture is made at when nothing made fits: a quarter larger than asked.
     static int GrowSize(int pixels);
 
+    // Asks for a picture to be made before it is drawn, in steps (PrepareStep) that the host runs
+    // in what is left of a frame. A large one goes to the disk cache only, so that asking costs
+    // no memory and drawing it later reads it back in a few milliseconds; a small one, or any
+    // when there is no disk cache, is kept as if drawn (and let go as any picture not drawn is).
+    // Pictures already made, on disk or asked for are not asked again.
+    void Prepare(std::string_view resource, int width, int height);
+    // One step of the pictures asked for: one band of at most kBandPixels pixels of one picture
+    // (a picture whose SVG has no view box to cut is made whole in one step). False when nothing
+    // was waiting.
+    bool PrepareStep();
+    bool preparing() const { return !jobs_.empty(); }
+    static constexpr int kBandPixels = 540 * 200;
+    // Pixels the last step rasterised, and steps done so far (for tests and benchmarks).
+    long long lastStepPixels() const { return lastStepPixels_; }
+    long long prepareSteps() const { return prepareSteps_; }
+
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
     // Rasterisations done so far (for tests and benchmarks).
@@ -110,6 +126,17 @@ private:
                                                                          int height);
     SDL_Texture* Use(std::map<std::tuple<std::string, int, int>, Entry>::iterator hit, bool* opaque, SDL_Rect* solid);
     void LetGoOfIdle();
+    // A picture being made ahead, band by band into `surface`.
+    struct Job {
+        Key key;
+        SDL_Surface* surface = nullptr;
+        int row = 0;
+        std::filesystem::path diskFile;  // empty: kept in memory instead
+    };
+    void DropJob(const Key& key);
+    // Rows [y0, y1) of the picture rasterised at w x h, as ARGB8888; none when the SVG has no
+    // view box to cut.
+    SDL_Surface* RasteriseBand(const Source& source, int w, int h, int y0, int y1) const;
 
     SDL_Renderer* renderer_;
     const Resources& resources_;
@@ -126,6 +153,10 @@ private:
     std::map<std::string, Source, std::less<>> sources_;
     long long frame_ = 0;
     std::map<std::string, std::vector<Asked>, std::less<>> asked_;
+    std::vector<Job> jobs_;  // in the order asked
+    std::set<std::filesystem::path> onDisk_;  // disk cache files known to be there
+    long long lastStepPixels_ = 0;
+    long long prepareSteps_ = 0;
 };
 
 }  // namespace Engine

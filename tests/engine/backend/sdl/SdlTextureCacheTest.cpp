@@ -2,7 +2,10 @@
 // while an animation scales them; solid parts; and what the cache lets go of.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/backend/sdl/SdlOffscreen.h"
@@ -198,6 +201,87 @@ TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
         SDL_Texture* t = cache.Get("Sprites/Halves", 300, 300);
         EXPECT_EQ(cache.readFromDisk(), 0);
         EXPECT_EQ(firstPixel(t), 0xFF0000FFu);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Pixels of a picture as drawn pixel for pixel onto a target of its size.
+std::vector<std::uint32_t> PixelsOf(SdlOffscreen& target, SDL_Texture* t) {
+    std::vector<std::uint32_t> out;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) out.push_back(target.Pixel(x, y));
+    return out;
+}
+
+TEST(SdlTextureCache, PicturesAskedForAheadAreMadeInBoundedStepsAsTheyWouldBeDrawn) {
+    const int w = 300, h = 1000;
+    SdlOffscreen target(w, h);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    SdlTextureCache ahead(target.renderer(), resources), whole(target.renderer(), resources);
+    ahead.Prepare("Sprites/Bands", w, h);
+    ahead.Prepare("Sprites/Bands", w, h);  // asked twice, made once
+    ahead.Prepare("Sprites/Nowhere", w, h);  // no such picture: nothing to do
+    EXPECT_EQ(ahead.rasterised(), 0);
+    int steps = 0;
+    while (ahead.PrepareStep()) {
+        ++steps;
+        EXPECT_LE(ahead.lastStepPixels(), SdlTextureCache::kBandPixels);
+        ASSERT_LT(steps, 100);
+    }
+    const int rows = SdlTextureCache::kBandPixels / w;
+    EXPECT_EQ(steps, (h + rows - 1) / rows);
+    EXPECT_FALSE(ahead.preparing());
+    EXPECT_EQ(ahead.rasterised(), 1);
+
+    // Drawn: the picture made ahead, nothing rasterised again, and the bands' seams do not show.
+    SDL_Texture* made = ahead.Get("Sprites/Bands", w, h);
+    EXPECT_EQ(ahead.rasterised(), 1);
+    const std::vector<std::uint32_t> a = PixelsOf(target, made), b = PixelsOf(target, whole.Get("Sprites/Bands", w, h));
+    ASSERT_EQ(a.size(), b.size());
+    // Within rounding (a long straight edge cut by a band may land a fraction of a pixel off,
+    // as the rasteriser steps it from where it starts; the fixture's round shapes do not).
+    int differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 2) {
+                ++differ;
+                break;
+            }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(SdlTextureCache, LargePicturesAskedForAheadGoToTheDiskCacheOnly) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("qm_picture_ahead_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        cache.Prepare("Sprites/Bands", 300, 600);
+        cache.Prepare("Sprites/Halves", 30, 30);  // small: kept in memory
+        while (cache.PrepareStep()) {}
+        EXPECT_EQ(cache.count(), 1u);
+        EXPECT_EQ(cache.bytes(), 30u * 30u * 4u);
+        // Drawn: read back from the file.
+        cache.Get("Sprites/Bands", 300, 600);
+        EXPECT_EQ(cache.readFromDisk(), 1);
+        // A picture drawn before its turn is made whole then, and no longer ahead.
+        cache.Prepare("Sprites/Bands", 300, 900);
+        ASSERT_TRUE(cache.PrepareStep());
+        cache.Get("Sprites/Bands", 300, 900);
+        EXPECT_FALSE(cache.preparing());
+    }
+    {
+        // The next start finds them on disk: nothing to make.
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        cache.Prepare("Sprites/Bands", 300, 600);
+        cache.Prepare("Sprites/Bands", 300, 900);
+        EXPECT_FALSE(cache.preparing());
     }
     std::filesystem::remove_all(folder);
 }
