@@ -241,7 +241,9 @@ private:
 // Per change, in the order first met: the figures of each pass.
 using Table = std::vector<std::pair<std::string, std::vector<Figures>>>;
 
-void Add(Table& table, const std::vector<Mark>& marks, const std::vector<Frame>& frames) {
+// With SCREEN_CHANGES_DETAIL set, every frame over the period is printed as it is counted.
+void Add(Table& table, const std::vector<Mark>& marks, const std::vector<Frame>& frames, const char* pass) {
+    const bool detail = std::getenv("SCREEN_CHANGES_DETAIL") != nullptr;
     std::map<std::string, int> seen;
     for (const Mark& m : marks) {
         // A change met twice in one pass (the pause dialog) is named by its turn.
@@ -255,6 +257,9 @@ void Add(Table& table, const std::vector<Mark>& marks, const std::vector<Frame>&
                 f.over50 += fr.length > kColdGoalUs;
                 f.made += fr.made;
                 ++f.frames;
+                if (detail && fr.length > kPeriodUs)
+                    std::printf("  %s, %s: frame at +%lld ms took %.1f ms, %d pictures made\n", pass, name.c_str(),
+                                (fr.start - m.from) / 1000, fr.length / 1000.0, fr.made);
             }
         auto it = std::find_if(table.begin(), table.end(), [&](const auto& row) { return row.first == name; });
         if (it == table.end()) it = table.insert(table.end(), {name, {}});
@@ -315,7 +320,12 @@ int main(int argc, char** argv) {
                              pass == 0 ? "cold" : "warm", tour.why().c_str(), s.folder().c_str());
                 return 1;
             }
-            Add(pass == 0 ? cold : warm, marks, ReadLog(log));
+            // SCREEN_CHANGES_KEEP keeps the logs (the session's folder is printed).
+            if (std::getenv("SCREEN_CHANGES_KEEP") != nullptr) {
+                s.Keep();
+                std::printf("  %s pass kept in %s\n", pass == 0 ? "cold" : "warm", s.folder().c_str());
+            }
+            Add(pass == 0 ? cold : warm, marks, ReadLog(log), pass == 0 ? "cold" : "warm");
         }
     }
     std::printf(

@@ -64,4 +64,6 @@ private:
     void Leave(bool toGame);
     int starTotal_ = 0;
     bool leaving_ = false;
+    std::vector<bool> piecesAsked_;  // pieces whose pictures were asked for ahead
+    std::vector<int> pieceFirstLevel_;  // the level of each piece's first pin
 };

@@ -9,7 +9,6 @@
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
-#include "engine/backend/sdl/SdlTextureCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
@@ -478,7 +477,6 @@ void SdlHost::SetFullscreen(bool on) {
 
 bool SdlHost::Frame(Micros dt) {
     if (!ok()) return false;
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
     PollEvents();
     if (app_.neverSleep != screensaverOff_) {
         screensaverOff_ = app_.neverSleep;
@@ -497,26 +495,7 @@ bool SdlHost::Frame(Micros dt) {
     // A frame that drew what the last one did is not presented: standing still costs nothing.
     if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
     stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
-    PrepareAhead(frameStart);
     return !quit_ && !app_.quitRequested;
-}
-
-void SdlHost::PrepareAhead(Uint64 frameStart) {
-    SdlTextureCache& pictures = draw_->textures();
-    if (!pictures.preparing() || app_.targetFrameRate <= 0) return;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    auto since = [freq](Uint64 from) {
-        return static_cast<Micros>((SDL_GetPerformanceCounter() - from) * 1000000 / freq);
-    };
-    // Only in the time this frame leaves before the next is due, so that no frame comes late.
-    const Micros budget = 1000000 / app_.targetFrameRate - kPrepareMargin;
-    // A band is always tried while half the frame is free, so that a slow one once does not
-    // stop the work for good.
-    while (pictures.preparing() && since(frameStart) + std::min(prepareStepMicros_, budget / 2) <= budget) {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        pictures.PrepareStep();
-        prepareStepMicros_ = (prepareStepMicros_ + since(start)) / 2;
-    }
 }
 
 bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {

@@ -66,8 +66,6 @@ public:
     // or until input comes.
     Micros Pace();
     static constexpr int kStillAfterFrames = 40;
-    // Time a frame keeps free when it makes pictures ahead in what is left of it.
-    static constexpr Micros kPrepareMargin = 5000;
     static constexpr int kStillStepFrames = 4;
     // Frames on the wall clock until quit.
     void Run();
@@ -103,8 +101,6 @@ private:
     void HandleEvent(const SDL_Event& e);
     int TouchPointer(SDL_FingerID finger, bool down);
     void OpenPad(int deviceIndex);
-    // Pictures asked for ahead, a band at a time, while the frame has time left.
-    void PrepareAhead(Uint64 frameStart);
 
     World& world_;
     Application& app_;
@@ -135,7 +131,6 @@ private:
     SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
     int stillFrames_ = 0;  // frames in a row that drew nothing
-    Micros prepareStepMicros_ = 10000;  // what one band took lately
 };
 
 }  // namespace Engine

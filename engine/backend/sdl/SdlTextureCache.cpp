@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -50,51 +51,60 @@ std::uint64_t Fnv1a(std::string_view text) {
 
 constexpr char kDiskMagic[4] = {'Q', 'M', 'P', '1'};
 
-// The view box of the <svg> element (x, y, width, height); false when it has none.
-bool ViewBox(const std::string& text, float box[4]) {
-    const auto open = text.find("<svg");
-    if (open == std::string::npos) return false;
-    const auto close = text.find('>', open);
-    const auto at = text.find("viewBox=\"", open);
-    if (at == std::string::npos || (close != std::string::npos && at > close)) return false;
-    const char* p = text.c_str() + at + 9;
-    for (int i = 0; i < 4; ++i) {
-        while (*p == ' ' || *p == ',') ++p;
-        char* end = nullptr;
-        box[i] = std::strtof(p, &end);
-        if (end == p) return false;
-        p = end;
+// SDL_image's SVG rasteriser keeps nothing between calls, so the cache's thread may run it
+// while the frame loop runs it too.
+SDL_Surface* RasteriseSvg(std::string_view text, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    // ARGB8888 is the format SDL's software blitters have fast paths for; SDL_image gives ABGR.
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
     }
-    return box[2] > 0 && box[3] > 0;
+    return surface;
+}
+
+// Written beside and renamed into place, so a reader never sees half a file; `part` names the
+// file beside, one per writer.
+void WriteCached(const std::filesystem::path& file, const char* part, SDL_Surface* surface) {
+    const std::filesystem::path beside = file.string() + part;
+    {
+        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+        const std::int32_t size[2] = {surface->w, surface->h};
+        out.write(kDiskMagic, 4);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; y < surface->h && out; ++y)
+            out.write(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                      static_cast<std::streamsize>(surface->w) * 4);
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(beside, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(beside, file, ec);
+    if (ec) std::filesystem::remove(beside, ec);
 }
 
 // The SVG with its <svg> element sized w x h and told not to keep its view box's proportions;
-// empty when it has no view box to stretch. With `band`, the view box is cut to rows [band[0],
-// band[1]) of the picture at height `fullH`, so that a tall picture can be made a band at a time.
-std::string StretchedSvg(const std::string& text, int w, int h, const int* band = nullptr, int fullH = 0) {
+// empty when it has no view box to stretch.
+std::string StretchedSvg(const std::string& text, int w, int h) {
     const auto open = text.find("<svg");
     if (open == std::string::npos) return {};
     const auto close = text.find('>', open);
     if (close == std::string::npos) return {};
     std::string tag = text.substr(open, close - open);
     if (tag.find("viewBox=\"") == std::string::npos) return {};
-    float box[4];
-    if (band != nullptr && !ViewBox(text, box)) return {};
-    std::vector<const char*> drop = {" width=\"", " height=\"", " preserveAspectRatio=\""};
-    if (band != nullptr) drop.push_back(" viewBox=\"");
-    for (const char* attribute : drop) {
+    for (const char* attribute : {" width=\"", " height=\"", " preserveAspectRatio=\""}) {
         const auto at = tag.find(attribute);
         if (at == std::string::npos) continue;
         const auto end = tag.find('"', at + std::strlen(attribute));
         if (end == std::string::npos) return {};
         tag.erase(at, end + 1 - at);
-    }
-    if (band != nullptr) {
-        const double perRow = static_cast<double>(box[3]) / fullH;
-        char view[160];
-        std::snprintf(view, sizeof view, " viewBox=\"%.6g %.9g %.6g %.9g\"", box[0], box[1] + perRow * band[0], box[2],
-                      perRow * (band[1] - band[0]));
-        tag += view;
     }
     tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
     return text.substr(0, open) + tag + text.substr(close);
@@ -163,8 +173,8 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resour
 }
 
 SdlTextureCache::~SdlTextureCache() {
+    StopWorker();
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
-    for (Job& j : jobs_) SDL_FreeSurface(j.surface);
 }
 
 int SdlTextureCache::StepSize(int pixels) {
@@ -180,6 +190,7 @@ int SdlTextureCache::GrowSize(int pixels) { return StepSize(pixels + pixels / 4)
 
 void SdlTextureCache::NextFrame() {
     ++frame_;
+    TakePrepared();
     // Only sizes asked for in the frame just drawn go on counting.
     for (auto it = asked_.begin(); it != asked_.end();) {
         std::erase_if(it->second, [&](const Asked& a) { return a.last < frame_ - 1; });
@@ -238,7 +249,13 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     Key exact{std::string(resource), width, height};
     const long long streak = Streak(std::get<0>(exact), width, height);
     if (auto hit = entries_.find(exact); hit != entries_.end()) return Use(hit, opaque, solid);
-    if (streak > stillFrames) return Rasterise(exact, opaque, solid);
+    if (streak > stillFrames) {
+        // A large picture a pixel or so off one already made (a map piece that a scroll rounds
+        // a pixel taller) is made on the cache's thread; the one made is scaled meanwhile.
+        if (auto near = Nearest(std::get<0>(exact), width, height); near != entries_.end() && MadeAhead(exact))
+            return Use(near, opaque, solid);
+        return Rasterise(exact, opaque, solid);
+    }
     // Being scaled by an animation: what is made serves, scaled.
     if (auto hit = Nearest(std::get<0>(exact), width, height); hit != entries_.end()) return Use(hit, opaque, solid);
     Key grown{std::get<0>(exact), std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
@@ -247,9 +264,19 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
 }
 
 SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* solid) {
-    // Wanted now: made whole, and no longer ahead.
-    DropJob(key);
+    {
+        // Wanted now: made here, and no longer ahead (one in the thread's hands is let go when
+        // it comes back).
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+            if (it->key == key) {
+                if (it->made != nullptr) SDL_FreeSurface(it->made);
+                jobs_.erase(it);
+                break;
+            }
+    }
     const std::string& name = std::get<0>(key);
+        fprintf(stderr, "DBG rasterise %s %dx%d f%lld\n", name.c_str(), std::get<1>(key), std::get<2>(key), frame_);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
     const Source* source = FindSource(name);
@@ -319,10 +346,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* 
             return nullptr;
         }
     }
-    if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) {
-        WriteDisk(diskFile, surface);
-        onDisk_.insert(diskFile);
-    }
+    if (!diskFile.empty() && surface->w == askedW && surface->h == askedH) WriteDisk(diskFile, surface);
     const SDL_Rect area = SolidArea(surface->pixels, surface->pitch, surface->w, surface->h);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
@@ -354,11 +378,16 @@ void SdlTextureCache::Prepare(std::string_view resource, int width, int height) 
     if (width <= 0 || height <= 0 || resource.empty() || missing_.find(resource) != missing_.end()) return;
     Key key{std::string(resource), std::min(width, kMaxSide), std::min(height, kMaxSide)};
     if (entries_.find(key) != entries_.end()) return;
-    if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return;
+    }
     const Source* source = FindSource(std::get<0>(key));
     if (source == nullptr) return;  // PNGs are read, not rasterised: nothing to gain
-    Job job{key, nullptr, 0, {}};
     const int w = std::get<1>(key), h = std::get<2>(key);
+    Job job{key, StretchedSvg(source->text, w, h), {}, nullptr, false};
+    // Without a view box to stretch it would come out at its own proportions: made when drawn.
+    if (job.svg.empty()) return;
     if (!diskCache_.empty() && !diskCacheBroken_ && w * h >= diskCacheMinPixels) {
         job.diskFile = DiskFile(*source, w, h);
         if (onDisk_.count(job.diskFile) != 0) return;
@@ -367,93 +396,125 @@ void SdlTextureCache::Prepare(std::string_view resource, int width, int height) 
             return;
         }
     }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!worker_.joinable() && !stop_) {
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error& e) {
+            // Nothing is lost: pictures are made when drawn, as without asking.
+            stop_ = true;
+            Log::Warning(std::string("pictures: no thread to make them ahead: ") + e.what());
+        }
+    }
+    if (stop_) return;
     jobs_.push_back(std::move(job));
+    lock.unlock();
+    wake_.notify_one();
 }
 
-void SdlTextureCache::DropJob(const Key& key) {
-    for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-        if (it->key == key) {
-            SDL_FreeSurface(it->surface);
-            jobs_.erase(it);
-            return;
-        }
-}
-
-SDL_Surface* SdlTextureCache::RasteriseBand(const Source& source, int w, int h, int y0, int y1) const {
-    const int band[2] = {y0, y1};
-    const std::string text = StretchedSvg(source.text, w, y1 - y0, band, h);
-    if (text.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    if (rw == nullptr) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, y1 - y0);
-    SDL_RWclose(rw);
-    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        surface = converted;
-    }
-    return surface;
-}
-
-bool SdlTextureCache::PrepareStep() {
-    if (jobs_.empty()) return false;
-    Job& job = jobs_.front();
-    const Key key = job.key;
+bool SdlTextureCache::MadeAhead(const Key& key) {
     const int w = std::get<1>(key), h = std::get<2>(key);
+    if (diskCache_.empty() || diskCacheBroken_ || w * h < diskCacheMinPixels) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return true;
+    }
     const Source* source = FindSource(std::get<0>(key));
-    ++prepareSteps_;
-    if (source == nullptr) {
-        DropJob(key);
-        lastStepPixels_ = 0;
-        return true;
-    }
-    if (job.surface == nullptr) job.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    const int rows = std::max(1, kBandPixels / w);
-    const int y1 = std::min(h, job.row + rows);
-    SDL_Surface* band = job.surface != nullptr ? RasteriseBand(*source, w, h, job.row, y1) : nullptr;
-    if (band == nullptr || band->w != w || band->h != y1 - job.row) {
-        // Nothing to cut it by (or it would not rasterise in bands): made whole, in one step,
-        // as a first draw would.
-        if (band != nullptr) SDL_FreeSurface(band);
-        lastStepPixels_ = static_cast<long long>(w) * h;
-        const std::filesystem::path file = job.diskFile;
-        if (file.empty()) {
-            Rasterise(key, nullptr, nullptr);  // drops the job
-            if (auto it = entries_.find(key); it != entries_.end()) it->second.lastUse = frame_;
-        } else {
-            DropJob(key);
-            // Made and written to the disk cache, then let go: only the file was wanted.
-            if (Rasterise(key, nullptr, nullptr) != nullptr)
-                if (auto it = entries_.find(key); it != entries_.end()) {
-                    bytes_ -= it->second.bytes;
-                    SDL_DestroyTexture(it->second.texture);
-                    lru_.erase(it->second.use);
-                    entries_.erase(it);
-                }
-        }
-        return true;
-    }
-    SDL_SetSurfaceBlendMode(band, SDL_BLENDMODE_NONE);
-    SDL_Rect at{0, job.row, w, y1 - job.row};
-    SDL_BlitSurface(band, nullptr, job.surface, &at);
-    SDL_FreeSurface(band);
-    lastStepPixels_ = static_cast<long long>(w) * (y1 - job.row);
-    job.row = y1;
-    if (job.row < h) return true;
+    if (source == nullptr) return false;
+    // On disk already: reading it back is quick, and is done now.
+    const std::filesystem::path file = DiskFile(*source, w, h);
+    if (onDisk_.count(file) != 0 || OpenCached(file, w, h)) return false;
+    Prepare(std::get<0>(key), w, h);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
+}
 
-    SDL_Surface* surface = job.surface;
-    job.surface = nullptr;
-    const std::filesystem::path file = job.diskFile;
-    DropJob(key);
-    if (!file.empty()) {
-        WriteDisk(file, surface);
-        onDisk_.insert(file);
-    } else if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface)) {
-        const SDL_Rect area = SolidArea(surface->pixels, surface->pitch, surface->w, surface->h);
-        Keep(key, texture, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, area, nullptr, nullptr);
+void SdlTextureCache::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        busy_ = false;
+        auto next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.done; });
+        if (next == jobs_.end()) {
+            idle_.notify_all();
+            if (stop_) return;
+            wake_.wait(lock);
+            continue;
+        }
+        if (stop_) return;
+        busy_ = true;
+        const Key key = next->key;
+        const std::string svg = next->svg;
+        const std::filesystem::path diskFile = next->diskFile;
+        lock.unlock();
+        SDL_Surface* surface = RasteriseSvg(svg, std::get<1>(key), std::get<2>(key));
+        if (surface != nullptr && !diskFile.empty()) {
+            WriteCached(diskFile, ".ahead", surface);
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+        lock.lock();
+        // The job may have gone meanwhile (drawn before it was ready, which made it then).
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key && !j.done; });
+        if (it == jobs_.end()) {
+            if (surface != nullptr) SDL_FreeSurface(surface);
+            continue;
+        }
+        it->made = surface;
+        it->done = true;
     }
-    SDL_FreeSurface(surface);
-    return true;
+}
+
+void SdlTextureCache::TakePrepared() {
+    std::vector<Job> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end() && static_cast<int>(done.size()) < kTakenPerFrame;)
+            if (it->done) {
+                done.push_back(std::move(*it));
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    for (Job& j : done) {
+        ++prepared_;
+        if (!j.diskFile.empty()) {
+            onDisk_.insert(j.diskFile);
+            continue;
+        }
+        if (j.made == nullptr) continue;  // could not be made: drawing it will say why
+        if (entries_.find(j.key) == entries_.end())
+            if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, j.made)) {
+                const SDL_Rect area = SolidArea(j.made->pixels, j.made->pitch, j.made->w, j.made->h);
+                Keep(j.key, texture, static_cast<std::size_t>(j.made->w) * static_cast<std::size_t>(j.made->h) * 4,
+                     area, nullptr, nullptr);
+            }
+        SDL_FreeSurface(j.made);
+    }
+}
+
+std::size_t SdlTextureCache::preparing() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+void SdlTextureCache::WaitForPrepared() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] {
+        return stop_ || (!busy_ && std::all_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.done; }));
+    });
+}
+
+void SdlTextureCache::StopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (Job& j : jobs_)
+        if (j.made != nullptr) SDL_FreeSurface(j.made);
+    jobs_.clear();
 }
 
 void SdlTextureCache::SetDiskCache(std::filesystem::path folder) {
@@ -517,25 +578,8 @@ SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file,
 }
 
 void SdlTextureCache::WriteDisk(const std::filesystem::path& file, SDL_Surface* surface) {
-    // Written beside and renamed into place, so a reader never sees half a file.
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        const std::int32_t size[2] = {surface->w, surface->h};
-        out.write(kDiskMagic, 4);
-        out.write(reinterpret_cast<const char*>(size), sizeof size);
-        for (int y = 0; y < surface->h && out; ++y)
-            out.write(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                      static_cast<std::streamsize>(surface->w) * 4);
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    WriteCached(file, ".part", surface);
+    onDisk_.insert(file);
 }
 
 // The largest shipped picture is some 30 KB; one far beyond this would stall the first frame for

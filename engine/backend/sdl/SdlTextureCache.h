@@ -3,14 +3,18 @@
 // bounded by the bytes they hold (least recently drawn go first).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,9 +46,25 @@ public:
     // pixels that all are (empty when none is known), which hides whatever lies under it.
     SDL_Texture* Get(std::string_view resource, int width, int height, bool* opaque = nullptr,
                      SDL_Rect* solid = nullptr);
-    // Call once per frame before drawing: sizes are counted in frames, and pictures not drawn
-    // for `idleFrames` frames are let go.
+    // Call once per frame before drawing: sizes are counted in frames, pictures not drawn for
+    // `idleFrames` frames are let go, and pictures made ahead (Prepare) are taken in.
     void NextFrame();
+
+    // Asks for a picture to be made before it is drawn. A thread of the cache's own rasterises
+    // it (the SVG rasteriser keeps no state between calls), so no frame waits for it; the frame
+    // loop only takes the finished ones in, at most kTakenPerFrame a frame. A large one goes to
+    // the disk cache only, so that asking costs no memory and drawing it later reads it back in
+    // a few milliseconds; a small one, or any when there is no disk cache, is kept as if drawn
+    // (and let go as any picture not drawn is). A picture already made, on disk or asked for is
+    // not asked again; one drawn before it is ready is made then, as without asking.
+    void Prepare(std::string_view resource, int width, int height);
+    static constexpr int kTakenPerFrame = 4;
+    // Pictures asked for and not yet taken in.
+    std::size_t preparing() const;
+    // Blocks until the thread has made everything asked for so far (for tests and benchmarks;
+    // NextFrame still takes them in).
+    void WaitForPrepared();
+    long long prepared() const { return prepared_; }
 
     static constexpr int stillFrames = 6;
     // 15 s at 40 frames a second: a screen left that long is gone (a pack the player has
@@ -63,22 +83,6 @@ public:
     static int StepSize(int pixels);
     // The size a growing picture is made at when nothing made fits: a quarter larger than asked.
     static int GrowSize(int pixels);
-
-    // Asks for a picture to be made before it is drawn, in steps (PrepareStep) that the host runs
-    // in what is left of a frame. A large one goes to the disk cache only, so that asking costs
-    // no memory and drawing it later reads it back in a few milliseconds; a small one, or any
-    // when there is no disk cache, is kept as if drawn (and let go as any picture not drawn is).
-    // Pictures already made, on disk or asked for are not asked again.
-    void Prepare(std::string_view resource, int width, int height);
-    // One step of the pictures asked for: one band of at most kBandPixels pixels of one picture
-    // (a picture whose SVG has no view box to cut is made whole in one step). False when nothing
-    // was waiting.
-    bool PrepareStep();
-    bool preparing() const { return !jobs_.empty(); }
-    static constexpr int kBandPixels = 540 * 200;
-    // Pixels the last step rasterised, and steps done so far (for tests and benchmarks).
-    long long lastStepPixels() const { return lastStepPixels_; }
-    long long prepareSteps() const { return prepareSteps_; }
 
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
@@ -126,17 +130,21 @@ private:
                                                                          int height);
     SDL_Texture* Use(std::map<std::tuple<std::string, int, int>, Entry>::iterator hit, bool* opaque, SDL_Rect* solid);
     void LetGoOfIdle();
-    // A picture being made ahead, band by band into `surface`.
+    // A picture asked for ahead: what the thread needs to make it without the cache.
     struct Job {
         Key key;
-        SDL_Surface* surface = nullptr;
-        int row = 0;
+        std::string svg;  // the text as rasterised, sized and stretched
         std::filesystem::path diskFile;  // empty: kept in memory instead
+        SDL_Surface* made = nullptr;  // the result, when kept in memory
+        bool done = false;
     };
-    void DropJob(const Key& key);
-    // Rows [y0, y1) of the picture rasterised at w x h, as ARGB8888; none when the SVG has no
-    // view box to cut.
-    SDL_Surface* RasteriseBand(const Source& source, int w, int h, int y0, int y1) const;
+    void Work();
+    // Whether a large picture is being made on the thread, asked for now when it is neither
+    // there nor on disk; false when it is to be made (or read back) here.
+    bool MadeAhead(const Key& key);
+    void TakePrepared();
+    // Stops the thread, waiting for the picture in hand.
+    void StopWorker();
 
     SDL_Renderer* renderer_;
     const Resources& resources_;
@@ -153,10 +161,17 @@ private:
     std::map<std::string, Source, std::less<>> sources_;
     long long frame_ = 0;
     std::map<std::string, std::vector<Asked>, std::less<>> asked_;
-    std::vector<Job> jobs_;  // in the order asked
+
     std::set<std::filesystem::path> onDisk_;  // disk cache files known to be there
-    long long lastStepPixels_ = 0;
-    long long prepareSteps_ = 0;
+    long long prepared_ = 0;
+    // Shared with the thread, under mutex_: jobs in the order asked, the done ones at the front
+    // until taken in.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;  // the thread holds a job
+    bool stop_ = false;
+    std::thread worker_;
 };
 
 }  // namespace Engine

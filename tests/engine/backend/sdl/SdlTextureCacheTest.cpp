@@ -215,7 +215,7 @@ std::vector<std::uint32_t> PixelsOf(SdlOffscreen& target, SDL_Texture* t) {
     return out;
 }
 
-TEST(SdlTextureCache, PicturesAskedForAheadAreMadeInBoundedStepsAsTheyWouldBeDrawn) {
+TEST(SdlTextureCache, PicturesAskedForAheadAreTakenInAFewAFrameAsTheyWouldBeDrawn) {
     const int w = 300, h = 1000;
     SdlOffscreen target(w, h);
     Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
@@ -223,33 +223,24 @@ TEST(SdlTextureCache, PicturesAskedForAheadAreMadeInBoundedStepsAsTheyWouldBeDra
     ahead.Prepare("Sprites/Bands", w, h);
     ahead.Prepare("Sprites/Bands", w, h);  // asked twice, made once
     ahead.Prepare("Sprites/Nowhere", w, h);  // no such picture: nothing to do
-    EXPECT_EQ(ahead.rasterised(), 0);
-    int steps = 0;
-    while (ahead.PrepareStep()) {
-        ++steps;
-        EXPECT_LE(ahead.lastStepPixels(), SdlTextureCache::kBandPixels);
-        ASSERT_LT(steps, 100);
-    }
-    const int rows = SdlTextureCache::kBandPixels / w;
-    EXPECT_EQ(steps, (h + rows - 1) / rows);
-    EXPECT_FALSE(ahead.preparing());
-    EXPECT_EQ(ahead.rasterised(), 1);
+    const int sizes = SdlTextureCache::kTakenPerFrame + 2;
+    for (int i = 1; i <= sizes; ++i) ahead.Prepare("Sprites/Halves", 10 * i, 10 * i);
+    EXPECT_EQ(ahead.preparing(), static_cast<std::size_t>(1 + sizes));
+    ahead.WaitForPrepared();
+    EXPECT_EQ(ahead.rasterised(), 0);  // made, but not in the cache until a frame takes them
+    // A frame takes in a few at most, so that no frame is held up by a heap of them.
+    ahead.NextFrame();
+    EXPECT_EQ(ahead.count(), static_cast<std::size_t>(SdlTextureCache::kTakenPerFrame));
+    ahead.NextFrame();
+    EXPECT_EQ(ahead.count(), static_cast<std::size_t>(1 + sizes));
+    EXPECT_EQ(ahead.preparing(), 0u);
+    const long long made = ahead.rasterised();
 
-    // Drawn: the picture made ahead, nothing rasterised again, and the bands' seams do not show.
-    SDL_Texture* made = ahead.Get("Sprites/Bands", w, h);
-    EXPECT_EQ(ahead.rasterised(), 1);
-    const std::vector<std::uint32_t> a = PixelsOf(target, made), b = PixelsOf(target, whole.Get("Sprites/Bands", w, h));
-    ASSERT_EQ(a.size(), b.size());
-    // Within rounding (a long straight edge cut by a band may land a fraction of a pixel off,
-    // as the rasteriser steps it from where it starts; the fixture's round shapes do not).
-    int differ = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 2) {
-                ++differ;
-                break;
-            }
-    EXPECT_EQ(differ, 0);
+    // Drawn: the picture made ahead, nothing rasterised again, the same pixels.
+    SDL_Texture* ready = ahead.Get("Sprites/Bands", w, h);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ahead.rasterised(), made);
+    EXPECT_EQ(PixelsOf(target, ready), PixelsOf(target, whole.Get("Sprites/Bands", w, h)));
 }
 
 TEST(SdlTextureCache, LargePicturesAskedForAheadGoToTheDiskCacheOnly) {
@@ -263,17 +254,19 @@ TEST(SdlTextureCache, LargePicturesAskedForAheadGoToTheDiskCacheOnly) {
         cache.SetDiskCache(folder);
         cache.Prepare("Sprites/Bands", 300, 600);
         cache.Prepare("Sprites/Halves", 30, 30);  // small: kept in memory
-        while (cache.PrepareStep()) {}
+        cache.WaitForPrepared();
+        cache.NextFrame();
         EXPECT_EQ(cache.count(), 1u);
         EXPECT_EQ(cache.bytes(), 30u * 30u * 4u);
         // Drawn: read back from the file.
         cache.Get("Sprites/Bands", 300, 600);
         EXPECT_EQ(cache.readFromDisk(), 1);
-        // A picture drawn before its turn is made whole then, and no longer ahead.
+        // Drawn before it is ready, it is made then, and no longer waited for.
         cache.Prepare("Sprites/Bands", 300, 900);
-        ASSERT_TRUE(cache.PrepareStep());
         cache.Get("Sprites/Bands", 300, 900);
-        EXPECT_FALSE(cache.preparing());
+        EXPECT_EQ(cache.preparing(), 0u);
+        cache.WaitForPrepared();
+        cache.NextFrame();
     }
     {
         // The next start finds them on disk: nothing to make.
@@ -281,7 +274,36 @@ TEST(SdlTextureCache, LargePicturesAskedForAheadGoToTheDiskCacheOnly) {
         cache.SetDiskCache(folder);
         cache.Prepare("Sprites/Bands", 300, 600);
         cache.Prepare("Sprites/Bands", 300, 900);
-        EXPECT_FALSE(cache.preparing());
+        EXPECT_EQ(cache.preparing(), 0u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SdlTextureCache, ALargePictureHeldAPixelOffIsMadeOnTheThreadWhileTheOneMadeServes) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("qm_picture_off_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        SDL_Texture* made = cache.Get("Sprites/Bands", 300, 960);
+        // A scroll rounds it a pixel taller, and it holds still there.
+        SDL_Texture* shown = nullptr;
+        for (int frame = 0; frame <= SdlTextureCache::stillFrames + 1; ++frame) {
+            cache.NextFrame();
+            shown = cache.Get("Sprites/Bands", 300, 961);
+        }
+        EXPECT_EQ(shown, made);
+        EXPECT_EQ(cache.rasterised(), 1);
+        EXPECT_EQ(cache.preparing(), 1u);
+        cache.WaitForPrepared();
+        cache.NextFrame();
+        shown = cache.Get("Sprites/Bands", 300, 961);
+        int w = 0, h = 0;
+        SDL_QueryTexture(shown, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(h, 961);
+        EXPECT_EQ(cache.readFromDisk(), 1);
     }
     std::filesystem::remove_all(folder);
 }
