@@ -1,6 +1,5 @@
 // The "Game" scene: the camera, the board, the head-up display, the screen's dialogs and its
 // loading overlay, wired to the game-screen controller; and the registration of every scene.
-#include "game/screens/MapPicturesAhead.h"
 #include "game/screens/GameScene.h"
 
 #include "engine/core/GameObject.h"
@@ -120,8 +119,6 @@ void BuildGameScene(Scene&) {
 
     // In front: the head-up display and the dialogs.
     GameObject& hud = MakeCanvas("GameCanvas", 10);
-    // The pause dialog and the end of a pack lead to the map.
-    hud.AddComponent<MapPicturesAhead>();
     Transform* h = &hud.transform();
     // The top bar across the canvas; it moves down out of a top inset.
     GameObject& topBar = Box("TopBar", h, Top, {}, {0, 420});

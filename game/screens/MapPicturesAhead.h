@@ -1,7 +1,8 @@
 // The map's large pictures made before the map opens: its backdrop and the pieces about the pin
-// it will be centred on, asked of the renderer a moment after a screen that leads to the map has
-// come up (the title, a game screen). The renderer makes them in what is left of frames, so that
-// opening the map reads them instead of rasterising them all in one frame.
+// it will be centred on, asked of the renderer a moment after the title has come up. The renderer
+// makes them on a thread of its own, so that opening the map reads them instead of rasterising
+// them all in one frame. (A game screen does not ask: the map makes its pieces while its overlay
+// still covers it, and a walk through many levels would make every pack's piece for nothing.)
 #pragma once
 
 #include <vector>

@@ -276,7 +276,7 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* 
             }
     }
     const std::string& name = std::get<0>(key);
-        fprintf(stderr, "DBG rasterise %s %dx%d f%lld\n", name.c_str(), std::get<1>(key), std::get<2>(key), frame_);
+    fprintf(stderr, "DBG rasterise %s %dx%d f%lld\n", name.c_str(), std::get<1>(key), std::get<2>(key), frame_);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
     const Source* source = FindSource(name);
@@ -388,7 +388,10 @@ void SdlTextureCache::Prepare(std::string_view resource, int width, int height) 
     Job job{key, StretchedSvg(source->text, w, h), {}, nullptr, false};
     // Without a view box to stretch it would come out at its own proportions: made when drawn.
     if (job.svg.empty()) return;
-    if (!diskCache_.empty() && !diskCacheBroken_ && w * h >= diskCacheMinPixels) {
+    if (w * h >= diskCacheMinPixels) {
+        // A large one only where the disk cache takes it: held in memory until drawn it would
+        // cost what the cache lets go of packs to save.
+        if (diskCache_.empty() || diskCacheBroken_) return;
         job.diskFile = DiskFile(*source, w, h);
         if (onDisk_.count(job.diskFile) != 0) return;
         if (OpenCached(job.diskFile, w, h)) {
@@ -451,6 +454,10 @@ void SdlTextureCache::Work() {
             WriteCached(diskFile, ".ahead", surface);
             SDL_FreeSurface(surface);
             surface = nullptr;
+#ifdef __GLIBC__
+            // The thread's own arena keeps the pages of the picture it made otherwise.
+            malloc_trim(0);
+#endif
         }
         lock.lock();
         // The job may have gone meanwhile (drawn before it was ready, which made it then).

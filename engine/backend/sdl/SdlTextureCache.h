@@ -54,8 +54,8 @@ public:
     // it (the SVG rasteriser keeps no state between calls), so no frame waits for it; the frame
     // loop only takes the finished ones in, at most kTakenPerFrame a frame. A large one goes to
     // the disk cache only, so that asking costs no memory and drawing it later reads it back in
-    // a few milliseconds; a small one, or any when there is no disk cache, is kept as if drawn
-    // (and let go as any picture not drawn is). A picture already made, on disk or asked for is
+    // a few milliseconds (without a disk cache it is not made ahead); a small one is kept as if
+    // drawn (and let go as any picture not drawn is). A picture already made, on disk or asked for is
     // not asked again; one drawn before it is ready is made then, as without asking.
     void Prepare(std::string_view resource, int width, int height);
     static constexpr int kTakenPerFrame = 4;

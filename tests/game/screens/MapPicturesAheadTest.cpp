@@ -1,5 +1,5 @@
-// The map's pictures asked for ahead of the map: a moment after the title or a game screen comes
-// up, the map's backdrop and the pieces about the pin the map will open at, once; on the map, the
+// The map's pictures asked for ahead of the map: a moment after the title comes up, the map's
+// backdrop and the pieces about the pin the map will open at, once; on the map, the
 // pieces a screen beyond the view, with the backgrounds of their packs, each once.
 #include <algorithm>
 #include <string>
@@ -50,15 +50,6 @@ TEST(MapPicturesAhead, TheTitleAsksForTheMapAboutWhereItWillOpenOnceAndAfterItsO
         EXPECT_EQ(Asked(renderer), c.asked);
         game.host.world().SetRenderer(nullptr);
     }
-}
-
-TEST(MapPicturesAhead, AGameScreenAsksForTheMapAboutItsLevel) {
-    Game game;
-    RecordingRenderer renderer;
-    game.host.world().SetRenderer(&renderer);
-    game.Run("{\"prefs\": {\"maxOpenLevel\": 240}, \"start\": {\"level\": 235}, \"steps\": [{\"wait\": 3}]}");
-    EXPECT_EQ(Asked(renderer), (std::vector<std::string>{kBackdrop, Piece(8)}));
-    game.host.world().SetRenderer(nullptr);
 }
 
 TEST(MapPicturesAhead, TheMapAsksForThePiecesAScreenBeyondItsViewAndTheirPacksBackgrounds) {

@@ -216,10 +216,12 @@ std::vector<std::uint32_t> PixelsOf(SdlOffscreen& target, SDL_Texture* t) {
 }
 
 TEST(SdlTextureCache, PicturesAskedForAheadAreTakenInAFewAFrameAsTheyWouldBeDrawn) {
-    const int w = 300, h = 1000;
+    const int w = 120, h = 400;  // under the disk cache's size
     SdlOffscreen target(w, h);
     Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
     SdlTextureCache ahead(target.renderer(), resources), whole(target.renderer(), resources);
+    ahead.Prepare("Sprites/Bands", 600, 2000);  // large, and no disk cache to take it: not made ahead
+    EXPECT_EQ(ahead.preparing(), 0u);
     ahead.Prepare("Sprites/Bands", w, h);
     ahead.Prepare("Sprites/Bands", w, h);  // asked twice, made once
     ahead.Prepare("Sprites/Nowhere", w, h);  // no such picture: nothing to do
