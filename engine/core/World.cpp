@@ -33,6 +33,7 @@ World::~World() {
     routines_ = RoutineScheduler();
     tweens_.KillAll();
     components_.clear();
+    kinds_.clear();
     updaters_.clear();
     raycastTargets_.clear();
     unstarted_.clear();
@@ -61,12 +62,29 @@ GameObject& World::CreateObject(std::string name, Transform* parent, bool rect) 
     return go;
 }
 
+const std::vector<std::pair<Component*, void*>>& World::Catch(KindList& list) const {
+    // Components are only appended between compactions: the new ones are looked at; a
+    // compaction starts the list again.
+    if (list.version != compactions_) {
+        list.found.clear();
+        list.scanned = 0;
+        list.version = compactions_;
+    }
+    for (; list.scanned < components_.size(); ++list.scanned) {
+        Component* c = components_[list.scanned];
+        if (void* t = list.cast(c)) list.found.emplace_back(c, t);
+    }
+    return list.found;
+}
+
 void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = &owner;
     c.serial_ = ++serial_;
     owner.components_.push_back(std::move(component));
+    owner.ForgetKinds();
     components_.push_back(&c);
+    ++componentsVersion_;
     updaters_.push_back(&c);
     if (dynamic_cast<IRaycastTarget*>(&c) != nullptr) raycastTargets_.push_back(&c);
     if (batchDepth_ > 0) {
@@ -156,6 +174,7 @@ void World::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         graveComponents_.push_back(std::move(*it));
         list.erase(it);
+        c.gameObject_->ForgetKinds();
     }
     needsCompaction_ = true;
 }
@@ -186,6 +205,8 @@ void World::Compact() {
     needsCompaction_ = false;
     auto dead = [](const Component* c) { return c->Handle()->object == nullptr; };
     std::erase_if(components_, dead);
+    ++componentsVersion_;
+    ++compactions_;
     std::erase_if(updaters_, dead);
     std::erase_if(raycastTargets_, dead);
     std::erase_if(unstarted_, dead);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -60,24 +62,29 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
-            Component* c = *it;
+        const auto& found = OfType<T>();
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const Component* c = it->first;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            out.push_back(static_cast<T*>(it->second));
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
-            Component* c = *it;
+        const auto& found = OfType<T>();
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const Component* c = it->first;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            return static_cast<T*>(it->second);
         }
         return nullptr;
     }
+    // Changes whenever a component is added or a destroyed one is let go: what was found in the
+    // world's components holds until it changes.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
@@ -185,6 +192,29 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The components of one kind, in creation order, each with its pointer as that kind: kept
+    // from search to search, since a scan that casts every component is a frame's largest cost.
+    struct KindList {
+        const std::type_info* type = nullptr;
+        void* (*cast)(Component*) = nullptr;
+        std::size_t scanned = 0;  // components_ looked at so far
+        std::uint64_t version = 0;  // of the last compaction seen
+        std::vector<std::pair<Component*, void*>> found;
+    };
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& OfType() const {
+        for (KindList& list : kinds_)
+            if (list.type == &typeid(T)) return Catch(list);
+        KindList& list = kinds_.emplace_back();
+        list.type = &typeid(T);
+        list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        return Catch(list);
+    }
+    const std::vector<std::pair<Component*, void*>>& Catch(KindList& list) const;
+    // A deque: lists stay where they are while others are added.
+    mutable std::deque<KindList> kinds_;
+    std::uint64_t componentsVersion_ = 1;
+    std::uint64_t compactions_ = 0;
     std::vector<Component*> updaters_;  // the same, less those without an Update of their own
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Component*> unstarted_;  // awoken, Start not yet run

@@ -51,7 +51,7 @@ std::vector<int> ElementsOf(const Level& l) {
 
 double GreedyLimit(int level) { return level >= kHardFrom ? 0.2 : 0.5; }
 
-double Difficulty(const Item& it) { return Quillmoor::Levels::Difficulty(it.players, it.states); }
+}  // namespace
 
 double Worth(const Candidate& c, const PlayerMeasures& p) {
     double w = CandidateScore(c);
@@ -64,6 +64,8 @@ double Worth(const Candidate& c, const PlayerMeasures& p) {
     w -= p.firstMoves ? 2.0 * p.firstMovesThreeStar / p.firstMoves : 0;
     return w;
 }
+
+namespace {
 
 // The guided levels drawn by hand: a single run of three, then a cascade whose first wave is one
 // run and whose second the fall makes.
@@ -86,6 +88,23 @@ Level CascadeLesson() {
 }
 
 }  // namespace
+
+std::vector<std::size_t> PackOrder(const std::vector<PlayerMeasures>& players, const std::vector<std::uint64_t>& states,
+                                   std::vector<bool>* breathers) {
+    std::vector<std::size_t> sorted(players.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+        return Difficulty(players[a], states[a]) < Difficulty(players[b], states[b]);
+    });
+    std::vector<std::size_t> order;
+    std::vector<bool> marks;
+    for (std::size_t rank : PackPlaces(sorted.size())) {
+        order.push_back(sorted[rank]);
+        marks.push_back(IsBreather(rank, sorted.size()));
+    }
+    if (breathers) *breathers = marks;
+    return order;
+}
 
 bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
             const std::string& reportFile, const std::function<void(const std::string&)>& log) {
@@ -300,17 +319,14 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
             places.push_back(n);
             free.push_back(items[n]);
         }
-        std::stable_sort(free.begin(), free.end(),
-                         [](const Item& a, const Item& b) { return Difficulty(a) < Difficulty(b); });
-        const std::vector<std::size_t> ranks = PackPlaces(free.size());
-        std::vector<Item> placed;
-        for (std::size_t rank : ranks) {
-            placed.push_back(free[rank]);
-            placed.back().breather = IsBreather(rank, free.size());
-        }
-        free = placed;
+        std::vector<PlayerMeasures> players;
+        std::vector<std::uint64_t> states;
+        for (const Item& it : free) players.push_back(it.players), states.push_back(it.states);
+        std::vector<bool> breathers;
+        const std::vector<std::size_t> order = PackOrder(players, states, &breathers);
         for (std::size_t k = 0; k < places.size(); ++k) {
-            ordered[places[k]] = free[k];
+            ordered[places[k]] = free[order[k]];
+            ordered[places[k]].breather = breathers[k];
             ordered[places[k]].level.levelId = places[k];
             ordered[places[k]].level.packId = pack;
         }
@@ -370,13 +386,12 @@ bool OrderPacks(const std::filesystem::path& dir, int firstPack, int jobs, std::
     for (auto& [pack, list] : packs) {
         std::sort(list.begin(), list.end(),
                   [&](std::size_t a, std::size_t b) { return results[a].level.levelId < results[b].level.levelId; });
-        std::vector<std::size_t> byDifficulty = list;
-        std::stable_sort(byDifficulty.begin(), byDifficulty.end(), [&](std::size_t a, std::size_t b) {
-            return Difficulty(measured[a], results[a].states) < Difficulty(measured[b], results[b].states);
-        });
-        const std::vector<std::size_t> ranks = PackPlaces(list.size());
+        std::vector<PlayerMeasures> players;
+        std::vector<std::uint64_t> states;
+        for (std::size_t i : list) players.push_back(measured[i]), states.push_back(results[i].states);
+        const std::vector<std::size_t> order = PackOrder(players, states);
         for (std::size_t k = 0; k < list.size(); ++k) {
-            const std::size_t from = byDifficulty[ranks[k]];
+            const std::size_t from = list[order[k]];
             Level l = results[from].level;
             const int was = l.levelId;
             l.levelId = results[list[k]].level.levelId;

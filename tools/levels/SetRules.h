@@ -36,6 +36,12 @@ struct SetRuleOptions {
     int fallingKeepFromPack = 0;
     int halfKeepFromPack = 0;
     int packSize = 30;
+    // Designed boards: each pack from patternFromPack to patternToPack holds at least
+    // minPatterns levels whose start board shows a colour pattern (Patterns.h), one of them
+    // misleading. 0: not asked.
+    int minPatterns = 0;
+    int patternFromPack = 2;
+    int patternToPack = 4;
 };
 
 // The order of a pack of `count` levels: for each place, the rank by Difficulty (0: the easiest)
@@ -43,6 +49,9 @@ struct SetRuleOptions {
 // as breathers a third and two thirds of the way in (packs of nine or more).
 std::vector<std::size_t> PackPlaces(std::size_t count);
 bool IsBreather(std::size_t rank, std::size_t count);
+
+// Levels with a colour pattern each pack from 2 on must hold (packs 2 to 4 for now).
+constexpr int kMinPatternLevels = 6;
 
 // The ideas the tutorials teach, in the order they must come.
 enum class Lesson { Exchange, SlideAndFall, SingleRun, Cascade, BorderColumn };
