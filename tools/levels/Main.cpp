@@ -156,6 +156,7 @@ int Check(const Args& a) {
                 options.fallingKeepFromPack = 5;
                 options.halfKeepFromPack = 7;
                 options.minPatterns = kMinPatternLevels;
+                options.patternToPack = 8;
             }
         setErrors = SetRuleErrors(results, players, options);
     }

@@ -50,7 +50,7 @@ struct SetRuleOptions {
 std::vector<std::size_t> PackPlaces(std::size_t count);
 bool IsBreather(std::size_t rank, std::size_t count);
 
-// Levels with a colour pattern each pack from 2 on must hold (packs 2 to 4 for now).
+// Levels with a colour pattern each pack from 2 on must hold.
 constexpr int kMinPatternLevels = 6;
 
 // The ideas the tutorials teach, in the order they must come.
