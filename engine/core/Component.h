@@ -72,6 +72,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool updates_ = true;  // false once the plain Update was reached
+    bool parked_ = false;  // off the world's update list while its object is inactive
     long long serial_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };

@@ -449,15 +449,44 @@ void World::UpdateComponents() {
     // next frame, and nothing leaves the list before the end of the frame.
     // Most components (images, texts, transforms' helpers) have no Update: after their first
     // frame they are not visited.
-    const std::size_t count = updaters_.size();
+    // Components on inactive objects (the pooled blocks) are set aside too, and put back in
+    // their place as soon as their object is active again (Unpark), even during this loop.
+    updating_ = true;
+    updateCount_ = updaters_.size();
     bool plain = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
+    bool dormant = false;
+    for (updateIndex_ = 0; updateIndex_ < updateCount_; ++updateIndex_) {
+        Component* c = updaters_[updateIndex_];
+        if (!c->gameObject_->hierarchyActive_) {
+            dormant = true;
+            continue;
+        }
         if (!c->started_ || !live(c)) continue;
         c->Update();
         plain = plain || !c->updates_;
     }
-    if (plain) std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
+    updating_ = false;
+    if (plain || dormant)
+        std::erase_if(updaters_, [](Component* c) {
+            if (!c->updates_) return true;
+            if (c->gameObject_->hierarchyActive_) return false;
+            c->parked_ = true;
+            return true;
+        });
+}
+
+void World::Unpark(Component& c) {
+    c.parked_ = false;
+    if (!c.updates_ || c.destroying_) return;
+    auto at = std::lower_bound(updaters_.begin(), updaters_.end(), c.serial_,
+                               [](const Component* a, long long serial) { return a->serial_ < serial; });
+    const auto index = static_cast<std::size_t>(at - updaters_.begin());
+    updaters_.insert(at, &c);
+    // It was on the list when the loop began, so it keeps its turn if that is still to come.
+    if (updating_) {
+        ++updateCount_;
+        if (index <= updateIndex_) ++updateIndex_;
+    }
 }
 
 void World::ApplicationQuit() {

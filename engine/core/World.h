@@ -182,10 +182,16 @@ private:
     void DoLoadScene(const std::string& name);
     void ProcessInput();
     void UpdateComponents();
+    void Unpark(Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    std::vector<Component*> updaters_;  // the same, less those without an Update of their own
+    // The same, less those without an Update of their own and those set aside while their object
+    // is inactive (parked).
+    std::vector<Component*> updaters_;
+    bool updating_ = false;
+    std::size_t updateIndex_ = 0;
+    std::size_t updateCount_ = 0;
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
     std::vector<Component*> unstarted_;  // awoken, Start not yet run
     std::vector<Ref<Component>> pendingAwake_;
