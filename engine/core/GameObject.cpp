@@ -39,7 +39,7 @@ void GameObject::RefreshHierarchyActive() {
     hierarchyActive_ = activeSelf_ && (p == nullptr || p->gameObject().hierarchyActive_);
     if (hierarchyActive_ && !was)
         for (auto& c : components_)
-            if (c->parked_) world_->Unpark(*c);
+            if (c->parked_ || c->parkedStart_) world_->Unpark(*c);
     for (Transform* c : transform_->children()) c->gameObject().RefreshHierarchyActive();
 }
 

@@ -65,10 +65,16 @@ void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = &owner;
     c.serial_ = ++serial_;
+    // Most objects that have components have several.
+    if (owner.components_.empty()) owner.components_.reserve(4);
     owner.components_.push_back(std::move(component));
     components_.push_back(&c);
     updaters_.push_back(&c);
-    if (dynamic_cast<IRaycastTarget*>(&c) != nullptr) raycastTargets_.push_back(&c);
+    // A cross-cast is slow and the answer is the same for every component of a kind.
+    auto kind = raycastKinds_.find(&typeid(c));
+    if (kind == raycastKinds_.end())
+        kind = raycastKinds_.emplace(&typeid(c), dynamic_cast<IRaycastTarget*>(&c) != nullptr).first;
+    if (kind->second) raycastTargets_.push_back(&c);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
         return;
@@ -80,6 +86,7 @@ void World::Awaken(Component& c) {
     if (c.IsDestroying()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        c.awakeOrder_ = ++awakeSerial_;
         unstarted_.push_back(&c);
         c.Awake();
     }
@@ -94,10 +101,13 @@ void World::BeginBatch() { ++batchDepth_; }
 void World::EndBatch() {
     assert(batchDepth_ > 0);
     if (--batchDepth_ > 0) return;
-    auto pending = std::move(pendingAwake_);
-    pendingAwake_.clear();
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingAwake_);
     for (auto& ref : pending)
         if (Component* c = ref.Get(); c != nullptr && c->gameObject().activeInHierarchy()) Awaken(*c);
+    // The next batch (often the next object from a template) reuses the room.
+    pending.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(pending);
 }
 
 void World::SetHierarchyActive(GameObject& go, bool active) {
@@ -437,13 +447,23 @@ void World::ProcessInput() {
 void World::UpdateComponents() {
     auto live = [](const Component* c) { return c->enabled_ && !c->destroying_ && c->gameObject_->hierarchyActive_; };
     if (!unstarted_.empty()) {
-        const std::vector<Component*> pending = unstarted_;  // a Start may make new components
-        for (Component* c : pending) {
+        // Up to the count at the start: a Start may make new components, which start next frame.
+        // Those on inactive objects wait off the list, like the updates below.
+        starting_ = true;
+        startCount_ = unstarted_.size();
+        for (startIndex_ = 0; startIndex_ < startCount_; ++startIndex_) {
+            Component* c = unstarted_[startIndex_];
             if (c->started_ || !live(c)) continue;
             c->started_ = true;
             c->Start();
         }
-        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+        starting_ = false;
+        std::erase_if(unstarted_, [](Component* c) {
+            if (c->started_) return true;
+            if (c->gameObject_->hierarchyActive_) return false;
+            c->parkedStart_ = true;
+            return true;
+        });
     }
     // By index and up to the count at the start: components made during Update wait for the
     // next frame, and nothing leaves the list before the end of the frame.
@@ -475,17 +495,35 @@ void World::UpdateComponents() {
         });
 }
 
+namespace {
+// Puts a parked component back into a list kept in `order`; during a pass over the list, the
+// pass's index and end move with it, as it was on the list when the pass began.
+template <class Order>
+void Reinsert(std::vector<Component*>& list, Component& c, Order order, bool passing, std::size_t& index,
+              std::size_t& end) {
+    auto at = std::lower_bound(list.begin(), list.end(), order(c),
+                               [&](const Component* a, long long key) { return order(*a) < key; });
+    const auto position = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    if (passing) {
+        ++end;
+        if (position <= index) ++index;
+    }
+}
+}  // namespace
+
 void World::Unpark(Component& c) {
-    c.parked_ = false;
-    if (!c.updates_ || c.destroying_) return;
-    auto at = std::lower_bound(updaters_.begin(), updaters_.end(), c.serial_,
-                               [](const Component* a, long long serial) { return a->serial_ < serial; });
-    const auto index = static_cast<std::size_t>(at - updaters_.begin());
-    updaters_.insert(at, &c);
-    // It was on the list when the loop began, so it keeps its turn if that is still to come.
-    if (updating_) {
-        ++updateCount_;
-        if (index <= updateIndex_) ++updateIndex_;
+    if (c.parkedStart_) {
+        c.parkedStart_ = false;
+        if (!c.destroying_)
+            Reinsert(
+                unstarted_, c, [](const Component& x) { return x.awakeOrder_; }, starting_, startIndex_, startCount_);
+    }
+    if (c.parked_) {
+        c.parked_ = false;
+        if (c.updates_ && !c.destroying_)
+            Reinsert(
+                updaters_, c, [](const Component& x) { return x.serial_; }, updating_, updateIndex_, updateCount_);
     }
 }
 

@@ -3,6 +3,7 @@
 // World.cpp, where it is implemented.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +25,27 @@
 namespace Engine {
 
 class Renderer;
+
+// The kinds of component a search has already seen fail its cast: most components share a few
+// kinds (a pooled block is five), and a failed cast costs far more than comparing kinds.
+class KindMisses {
+public:
+    bool Has(const std::type_info& kind) const {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (kinds_[i] == &kind) return true;
+        return false;
+    }
+    void Add(const std::type_info& kind) {
+        kinds_[next_] = &kind;
+        next_ = (next_ + 1) % kinds_.size();
+        used_ = std::max(used_, next_ == 0 ? kinds_.size() : next_);
+    }
+
+private:
+    std::array<const std::type_info*, 16> kinds_{};
+    std::size_t used_ = 0;
+    std::size_t next_ = 0;
+};
 
 // A scene load in the background: progress rises over frames to 0.9, then the scene is switched
 // in at the end of a frame once activation is allowed.
@@ -60,21 +84,31 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        KindMisses misses;
         for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
             Component* c = *it;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            const std::type_info& kind = typeid(*c);
+            if (misses.Has(kind)) continue;
+            if (auto* t = dynamic_cast<T*>(c))
+                out.push_back(t);
+            else
+                misses.Add(kind);
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        KindMisses misses;
         for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
             Component* c = *it;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            const std::type_info& kind = typeid(*c);
+            if (misses.Has(kind)) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
+            misses.Add(kind);
         }
         return nullptr;
     }
@@ -193,7 +227,12 @@ private:
     std::size_t updateIndex_ = 0;
     std::size_t updateCount_ = 0;
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
-    std::vector<Component*> unstarted_;  // awoken, Start not yet run
+    std::unordered_map<const std::type_info*, bool> raycastKinds_;  // whether a kind is one
+    std::vector<Component*> unstarted_;  // awoken, Start not yet run, in the order they woke
+    long long awakeSerial_ = 0;
+    bool starting_ = false;
+    std::size_t startIndex_ = 0;
+    std::size_t startCount_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Component>> graveComponents_;  // destroyed, freed at the next compaction

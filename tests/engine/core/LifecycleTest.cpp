@@ -159,6 +159,24 @@ TEST_F(LifecycleTest, ReactivatedObjectsUpdateInCreationOrder) {
     EXPECT_EQ(updates(Take()), (Lines{"early:Update", "c:Update", "late:Update"}));
 }
 
+// Woken, then switched off before their first frame: they start when back on, in the order
+// they woke, whatever the order they came back in.
+TEST_F(LifecycleTest, ObjectsSwitchedOffBeforeTheirStartStartInWakingOrder) {
+    auto& x = GameObject::Create("x");
+    x.AddComponent<Probe>("x");
+    auto& y = GameObject::Create("y");
+    y.AddComponent<Probe>("y");
+    x.SetActive(false);
+    y.SetActive(false);
+    host.StepFrame();
+    host.StepFrame();
+    Take();
+    y.SetActive(true);
+    x.SetActive(true);
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"y:OnEnable", "x:OnEnable", "x:Start", "y:Start", "x:Update", "y:Update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
     auto& parent = GameObject::Create("p");
     parent.SetActive(false);
