@@ -444,11 +444,44 @@ void World::ProcessInput() {
 
 // ---------------------------------------------------------------- the frame
 
+namespace {
+// Puts a parked component back into a list kept in `order`; during a pass over the list, the
+// pass's index and end move with it, as it was on the list when the pass began.
+template <class Order>
+void Reinsert(std::vector<Component*>& list, Component& c, Order order, bool passing, std::size_t& index,
+              std::size_t& end, bool& unsorted) {
+    // Outside a pass the list is put in order once, before the next pass (a board takes many
+    // blocks from the pool at once).
+    if (!passing) {
+        list.push_back(&c);
+        unsorted = true;
+        return;
+    }
+    auto at = std::lower_bound(list.begin(), list.end(), order(c),
+                               [&](const Component* a, long long key) { return order(*a) < key; });
+    const auto position = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    ++end;
+    if (position <= index) ++index;
+}
+
+template <class Order>
+void Reorder(std::vector<Component*>& list, Order order, bool& unsorted) {
+    if (!unsorted) return;
+    unsorted = false;
+    std::sort(list.begin(), list.end(), [&](const Component* a, const Component* b) { return order(*a) < order(*b); });
+}
+}  // namespace
+
+long long World::StartOrder(const Component& c) { return c.awakeOrder_; }
+long long World::UpdateOrder(const Component& c) { return c.serial_; }
+
 void World::UpdateComponents() {
     auto live = [](const Component* c) { return c->enabled_ && !c->destroying_ && c->gameObject_->hierarchyActive_; };
     if (!unstarted_.empty()) {
         // Up to the count at the start: a Start may make new components, which start next frame.
         // Those on inactive objects wait off the list, like the updates below.
+        Reorder(unstarted_, StartOrder, unstartedUnsorted_);
         starting_ = true;
         startCount_ = unstarted_.size();
         for (startIndex_ = 0; startIndex_ < startCount_; ++startIndex_) {
@@ -471,6 +504,7 @@ void World::UpdateComponents() {
     // frame they are not visited.
     // Components on inactive objects (the pooled blocks) are set aside too, and put back in
     // their place as soon as their object is active again (Unpark), even during this loop.
+    Reorder(updaters_, UpdateOrder, updatersUnsorted_);
     updating_ = true;
     updateCount_ = updaters_.size();
     bool plain = false;
@@ -495,35 +529,16 @@ void World::UpdateComponents() {
         });
 }
 
-namespace {
-// Puts a parked component back into a list kept in `order`; during a pass over the list, the
-// pass's index and end move with it, as it was on the list when the pass began.
-template <class Order>
-void Reinsert(std::vector<Component*>& list, Component& c, Order order, bool passing, std::size_t& index,
-              std::size_t& end) {
-    auto at = std::lower_bound(list.begin(), list.end(), order(c),
-                               [&](const Component* a, long long key) { return order(*a) < key; });
-    const auto position = static_cast<std::size_t>(at - list.begin());
-    list.insert(at, &c);
-    if (passing) {
-        ++end;
-        if (position <= index) ++index;
-    }
-}
-}  // namespace
-
 void World::Unpark(Component& c) {
     if (c.parkedStart_) {
         c.parkedStart_ = false;
         if (!c.destroying_)
-            Reinsert(
-                unstarted_, c, [](const Component& x) { return x.awakeOrder_; }, starting_, startIndex_, startCount_);
+            Reinsert(unstarted_, c, StartOrder, starting_, startIndex_, startCount_, unstartedUnsorted_);
     }
     if (c.parked_) {
         c.parked_ = false;
         if (c.updates_ && !c.destroying_)
-            Reinsert(
-                updaters_, c, [](const Component& x) { return x.serial_; }, updating_, updateIndex_, updateCount_);
+            Reinsert(updaters_, c, UpdateOrder, updating_, updateIndex_, updateCount_, updatersUnsorted_);
     }
 }
 

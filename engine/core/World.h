@@ -217,6 +217,8 @@ private:
     void ProcessInput();
     void UpdateComponents();
     void Unpark(Component& c);
+    static long long StartOrder(const Component& c);
+    static long long UpdateOrder(const Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
@@ -230,6 +232,8 @@ private:
     std::unordered_map<const std::type_info*, bool> raycastKinds_;  // whether a kind is one
     std::vector<Component*> unstarted_;  // awoken, Start not yet run, in the order they woke
     long long awakeSerial_ = 0;
+    bool unstartedUnsorted_ = false;
+    bool updatersUnsorted_ = false;
     bool starting_ = false;
     std::size_t startIndex_ = 0;
     std::size_t startCount_ = 0;
