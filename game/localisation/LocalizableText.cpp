@@ -22,6 +22,11 @@ bool LocalizableText::Fill(bool complain) {
                                  resourceKey + ")");
         return false;
     }
+    // Added outside a scene's build, the part wakes before its key is set: wait for Start.
+    if (resourceKey.empty()) {
+        if (complain) Engine::Log::Warning("LocalizableText on " + gameObject().name() + " has no key");
+        return false;
+    }
     std::string text = LocalizedStringHelper::Instance().LocalizedString(resourceKey, resourceKey);
     if (!parameter.empty()) text = LocalizedStringHelper::Format(text, parameter);
     label->text = text;

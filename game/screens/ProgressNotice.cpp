@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Image.h"
-#include "game/localisation/LocalizedStringHelper.h"
 #include "game/screens/ScreenPieces.h"
 
 using namespace Engine;
@@ -33,8 +32,6 @@ void ProgressNotice::Ensure() {
     back.raycastTarget = false;
     Text& label = Label(LabelName, &strip.transform(), TextKey, Centre, {}, {1040, 56}, 34);
     label.color = Color::White();
-    // Made outside a scene's build, the label's string-table filler has already run without its key.
-    label.text = Quillmoor::Utils::LocalizedStringHelper::Instance().LocalizedString(TextKey, TextKey);
     notice.strip = Ref<GameObject>(&strip);
     strip.SetActive(!StoreSaves());
     // Last, so that the pieces made above go along with it.

@@ -2,6 +2,7 @@
 #include "tools/levels/Generator.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -125,6 +126,183 @@ bool RandomBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, 
         }
     }
     return false;
+}
+
+std::vector<int> ElementsOf(const GenerateSpec& request) {
+    std::vector<int> elements = request.elements;
+    if (elements.empty())
+        for (int k = 0; k < request.kinds; ++k) elements.push_back(k);
+    return elements;
+}
+
+// A block count like RandomBoard's: three per kind, a few kinds with four to six.
+int BlockCount(const GenerateSpec& request, std::size_t kinds, std::mt19937_64& rng) {
+    int n = 0;
+    for (std::size_t i = 0; i < kinds; ++i)
+        n += static_cast<int>(i) < request.extraBlocks && rng() % 3 == 0 ? 4 + static_cast<int>(rng() % 3) : 3;
+    return n;
+}
+
+// Every kind clearable: none with one or two blocks, and every kind asked for on the board.
+bool CountsFit(const Board& b, const std::vector<int>& elements) {
+    const auto counts = CountKinds(b);
+    for (int e : elements)
+        if (counts[static_cast<std::size_t>(e)] < 3) return false;
+    return true;
+}
+
+// A mirror image of itself up to a swap of kinds: the left half drawn at random, the right half
+// its mirror in the swapped kinds, a middle column in kinds the swap leaves alone.
+bool MirrorBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, Shape& shape, bool allowRuns) {
+    constexpr Shape kSymmetric[] = {Shape::Pyramid,    Shape::Valley, Shape::Towers,
+                                    Shape::TwinTowers, Shape::Mesa,   Shape::Wall};
+    shape = request.anyShape ? kSymmetric[rng() % std::size(kSymmetric)] : request.shape;
+    if (!Symmetric(shape) || request.width < 2) return false;
+    const std::vector<int> elements = ElementsOf(request);
+    const int w = request.width;
+    const std::vector<int> height = Heights(shape, w, request.height, BlockCount(request, elements.size(), rng), rng);
+    if (height.empty()) return false;
+    for (int tries = 0; tries < 60; ++tries) {
+        std::vector<int> order = elements;
+        std::shuffle(order.begin(), order.end(), rng);
+        std::array<int, kEmpty + 1> swap{};
+        for (int e : elements) swap[static_cast<std::size_t>(e)] = e;
+        std::vector<int> fixed;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && rng() % 2) {
+                swap[static_cast<std::size_t>(order[i])] = order[i + 1];
+                swap[static_cast<std::size_t>(order[i + 1])] = order[i];
+                ++i;
+            } else {
+                fixed.push_back(order[i]);
+            }
+        }
+        if (w % 2 && height[w / 2] > 0 && fixed.empty()) continue;
+        Board b = MakeBoard(w, request.height);
+        for (int x = 0; x < (w + 1) / 2; ++x)
+            for (int y = 0; y < height[x]; ++y) {
+                const bool middle = x == w - 1 - x;
+                const int k = middle ? fixed[rng() % fixed.size()] : elements[rng() % elements.size()];
+                b.At(x + 1, y) = static_cast<std::uint8_t>(k);
+                b.At(w - x, y) = static_cast<std::uint8_t>(swap[static_cast<std::size_t>(k)]);
+            }
+        if (CountsFit(b, elements) && (allowRuns || !HasRun(b))) {
+            out = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One tile of at least four cells, two kinds or more with one twice, stacked in tile columns from
+// the bottom row, each copy in colours of its own; kinds left short get blocks on top.
+bool MotifBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, Shape& shape, bool allowRuns) {
+    constexpr int kTiles[][2] = {{2, 2}, {1, 4}, {4, 1}, {2, 3}, {3, 2}, {1, 5}, {1, 6}, {3, 1}};
+    const std::vector<int> elements = ElementsOf(request);
+    const int w = request.width, h = request.height;
+    const auto& tile = kTiles[rng() % std::size(kTiles)];
+    const int tw = tile[0], th = tile[1], cells = tw * th;
+    if (cells < 4 || tw > w || th > h || elements.size() < 2) return false;
+    const int across = w / tw, up = h / th;
+    const int blocks = BlockCount(request, elements.size(), rng);
+    const int least = cells >= 6 ? 2 : 3;
+    const int copies = std::min(across * up, std::max(least, (blocks * 4 / 5 + cells / 2) / cells));
+    if (copies < least) return false;
+    shape = Shape::Scatter;
+    for (int tries = 0; tries < 60; ++tries) {
+        // The arrangement: labels in reading order, at most one per kind and one fewer than cells.
+        const int labels = 2 + static_cast<int>(rng() % std::min<std::size_t>(elements.size() - 1, 2));
+        std::vector<int> pattern(static_cast<std::size_t>(cells));
+        for (int& p : pattern) p = static_cast<int>(rng() % static_cast<unsigned>(labels));
+        std::vector<int> seen(static_cast<std::size_t>(labels), 0);
+        for (int p : pattern) ++seen[static_cast<std::size_t>(p)];
+        if (std::count(seen.begin(), seen.end(), 0) > labels - 2) continue;
+        // Tile columns, filled up from the bottom, as even as the count allows.
+        std::vector<int> stack(static_cast<std::size_t>(across), 0);
+        for (int c = 0; c < copies; ++c) {
+            int best = -1;
+            for (int i = 0; i < across; ++i)
+                if (stack[static_cast<std::size_t>(i)] < up &&
+                    (best < 0 || stack[static_cast<std::size_t>(i)] + static_cast<int>(rng() % 2) <
+                                     stack[static_cast<std::size_t>(best)]))
+                    best = i;
+            ++stack[static_cast<std::size_t>(best)];
+        }
+        Board b = MakeBoard(w, h);
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < stack[static_cast<std::size_t>(i)]; ++j) {
+                std::vector<int> colours = elements;
+                std::shuffle(colours.begin(), colours.end(), rng);
+                for (int k = 0; k < cells; ++k)
+                    b.At(i * tw + k % tw + 1, j * th + k / tw) = static_cast<std::uint8_t>(
+                        colours[static_cast<std::size_t>(pattern[static_cast<std::size_t>(k)])]);
+            }
+        // Kinds with one or two blocks get the rest on top of the lowest columns.
+        bool fits = true;
+        const auto counts = CountKinds(b);
+        for (int e : elements)
+            for (int n = counts[static_cast<std::size_t>(e)]; n < 3 && fits; ++n) {
+                int best = -1, bestY = h;
+                for (int x = 0; x < w; ++x) {
+                    int y = 0;
+                    while (y < h && b.At(x + 1, y) != kEmpty) ++y;
+                    if (y < bestY || (y == bestY && rng() % 2)) best = x, bestY = y;
+                }
+                if (best < 0 || bestY >= h)
+                    fits = false;
+                else
+                    b.At(best + 1, bestY) = static_cast<std::uint8_t>(e);
+            }
+        if (fits && CountsFit(b, elements) && (allowRuns || !HasRun(b))) {
+            out = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A board one exchange short of a pattern: the pattern drawn with its runs, then two
+// neighbouring blocks exchanged so that the board is still and making it whole clears.
+bool MisleadingBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, Shape& shape) {
+    Board whole;
+    const bool mirror = rng() % 2;
+    if (!(mirror ? MirrorBoard(request, rng, whole, shape, true) : MotifBoard(request, rng, whole, shape, true)))
+        return false;
+    if (!HasRun(whole)) return false;
+    std::vector<std::pair<int, int>> pairs;  // first cell, 0 right / 1 up
+    for (int x = 0; x < request.width; ++x)
+        for (int y = 0; y < request.height; ++y)
+            pairs.push_back({x * request.height + y, 0}), pairs.push_back({x * request.height + y, 1});
+    std::shuffle(pairs.begin(), pairs.end(), rng);
+    for (const auto& [cell, up] : pairs) {
+        const int x = cell / request.height, y = cell % request.height;
+        const int tx = x + (up ? 0 : 1), ty = y + (up ? 1 : 0);
+        if (tx >= request.width || ty >= request.height) continue;
+        const std::uint8_t a = whole.At(x + 1, y), c = whole.At(tx + 1, ty);
+        if (a == kEmpty || c == kEmpty || a == c) continue;
+        Board b = whole;
+        b.At(x + 1, y) = c;
+        b.At(tx + 1, ty) = a;
+        if (!HasRun(b)) {
+            out = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PatternBoard(const GenerateSpec& request, std::mt19937_64& rng, Board& out, Shape& shape) {
+    switch (request.pattern) {
+        case Pattern::Mirror:
+            return MirrorBoard(request, rng, out, shape, false);
+        case Pattern::Motif:
+            return MotifBoard(request, rng, out, shape, false);
+        case Pattern::Misleading:
+            return MisleadingBoard(request, rng, out, shape);
+        case Pattern::None:
+            break;
+    }
+    return RandomBoard(request, rng, out, shape);
 }
 
 // The length of the shortest clear a narrow beam finds within maxMoves, or -1. Not a proof but
@@ -313,9 +491,12 @@ std::vector<Candidate> Generate(const GenerateSpec& request, const std::function
             std::mt19937_64 rng(request.seed * 1000003ull + attempt);
             Board b;
             Shape shape;
-            if (!RandomBoard(request, rng, b, shape)) continue;
+            if (!PatternBoard(request, rng, b, shape)) continue;
             const int h = LowerBound(b);
             if (h < 0 || h > request.moves) continue;
+            // Drawn with a pattern is not enough: the classifier must name it.
+            if (request.pattern != Pattern::None && ClassifyPattern(b, request.moves).pattern != request.pattern)
+                continue;
             SolveOptions options;
             options.maxStates = request.maxStates;
             if (request.beamWidth > 0) {

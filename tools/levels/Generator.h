@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/levels/LevelFile.h"
+#include "tools/levels/Patterns.h"
 #include "tools/levels/Solver.h"
 
 namespace Quillmoor::Levels {
@@ -35,6 +36,8 @@ struct GenerateSpec {
     // proof (0: prove every board). It loses some boards, never soundness: what is kept is proven.
     std::size_t beamWidth = 0;
     std::vector<int> elements;  // element values to use; empty: the first `kinds`
+    // Boards drawn with this colour pattern on purpose, kept only when ClassifyPattern names it.
+    Pattern pattern = Pattern::None;
 };
 
 // What a level teaches or hides, read from its board and reference solution.

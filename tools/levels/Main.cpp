@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  quillmoor-levels check PATH... [--json] [--jobs N] [--curation]\n"
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
-    "N] [--beam W]\n"
+    "N] [--beam W] [--pattern mirror|motif|misleading]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
     "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
@@ -226,6 +226,9 @@ int GenerateCommand(const Args& a) {
         if (!ParseShape(shape->second, request.shape)) return Usage("--shape: unknown shape \"" + shape->second + "\"");
         request.anyShape = false;
     }
+    auto pattern = a.options.find("--pattern");
+    if (pattern != a.options.end() && !ParsePattern(pattern->second, request.pattern))
+        return Usage("--pattern: unknown pattern \"" + pattern->second + "\" (mirror, motif or misleading)");
     auto out = a.options.find("--out");
     if (out == a.options.end()) return Usage("--out is required");
     std::error_code ec;

@@ -48,6 +48,10 @@ struct PlayerMeasures {
     // last exchange; -1: none.
     int keptForLast = -1;
     std::uint64_t states = 0;
+    // The start board's colour pattern (Patterns.h), filled in by MeasureAll: "" for none, and
+    // for a misleading board the pattern it shows.
+    std::string pattern;
+    std::string patternShown;
 
     double GreedyStars() const { return anyClearStars > largestClearStars ? anyClearStars : largestClearStars; }
     // A trap, or a clear on offer that every shortest solution must pass up for a set-up move.

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/levels/Generator.h"
+#include "tools/levels/Patterns.h"
 
 namespace Quillmoor::Levels {
 
@@ -162,6 +163,9 @@ std::vector<PlayerMeasures> MeasureAll(const std::vector<CheckResult>& results, 
                 out[i].error = "not measured";
             } else {
                 out[i] = MeasurePlayers(StartBoard(r.level), r.moves, 0, wins);
+                const PatternInfo pattern = ClassifyPattern(StartBoard(r.level), r.moves);
+                out[i].pattern = PatternName(pattern.pattern);
+                out[i].patternShown = PatternName(pattern.shown);
             }
             std::lock_guard<std::mutex> guard(lock);
             ++done;
@@ -206,6 +210,11 @@ std::string Ideas(const PlayerMeasures& p) {
     return s.empty() ? "-" : s;
 }
 
+std::string PatternText(const PlayerMeasures& p) {
+    if (p.pattern.empty()) return "-";
+    return p.patternShown.empty() ? p.pattern : p.pattern + " (" + p.patternShown + ")";
+}
+
 }  // namespace
 
 std::string StatsJson(const CheckResult& r, const PlayerMeasures& p) {
@@ -241,6 +250,8 @@ std::string StatsJson(const CheckResult& r, const PlayerMeasures& p) {
                   {"kept_for_last", p.keptForLast < 0 ? "" : ElementName(static_cast<Element>(p.keptForLast))},
                   {"long_run", {{"used", p.longRun.used}, {"needed", p.longRun.needed}}}};
     j["player_states"] = p.states;
+    j["pattern"] = p.pattern;
+    j["pattern_shown"] = p.patternShown;
     return j.dump();
 }
 
@@ -253,15 +264,17 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
          "offer (any) or the largest one (largest), else any exchange; the random player takes any exchange. Chances "
          "are exact over their choices. Three stars: clear within the moves; win: within moves + 2. A trap is a first "
          "exchange that clears something and leaves no win; set-up: the shortest solutions all begin with an exchange "
-         "that clears nothing. Ideas count the levels whose every shortest solution needs them.\n\n";
+         "that clears nothing. Ideas count the levels whose every shortest solution needs them. Patterns count the "
+         "levels whose start board shows a colour pattern (mirror, motif or misleading; see "
+         "docs/levels/patterns.md).\n\n";
     s += "| pack | first moves | keep 3 stars | any: 3 stars | any: win | largest: 3 stars | largest: win | random: 3 "
          "stars | greedy >= 0.2 | traps | set-up | trap or set-up | border | vertical | slide | cascade >= 2 | cascade "
-         ">= 3 | kept for last | 8 rows+ | long run |\n";
-    s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         ">= 3 | kept for last | 8 rows+ | long run | patterns | misleading |\n";
+    s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [pack, list] : packs) {
         std::vector<double> first, keep, aS, aW, lS, lW, rS;
         int greedy = 0, traps = 0, setup = 0, either = 0, border = 0, vertical = 0, slide = 0, c2 = 0, c3 = 0, kept = 0,
-            tall = 0, longRun = 0;
+            tall = 0, longRun = 0, patterns = 0, misleading = 0;
         for (std::size_t i : list) {
             const PlayerMeasures& p = players[i];
             first.push_back(p.firstMoves);
@@ -283,6 +296,8 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
             kept += p.keptForLast >= 0;
             tall += results[i].level.sizeY >= 8;
             longRun += p.longRun.needed;
+            patterns += !p.pattern.empty();
+            misleading += p.pattern == "misleading";
         }
         s += "| " + std::to_string(pack) + " | " + Fixed(Median(first), 0) + " | " + Share(Median(keep)) + " | " +
              Share(Median(aS)) + " | " + Share(Median(aW)) + " | " + Share(Median(lS)) + " | " + Share(Median(lW)) +
@@ -290,11 +305,11 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
              std::to_string(setup) + " | " + std::to_string(either) + " | " + std::to_string(border) + " | " +
              std::to_string(vertical) + " | " + std::to_string(slide) + " | " + std::to_string(c2) + " | " +
              std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " | " +
-             std::to_string(longRun) + " |\n";
+             std::to_string(longRun) + " | " + std::to_string(patterns) + " | " + std::to_string(misleading) + " |\n";
     }
     s += "\n| level | moves | first moves | keep 3 stars | any: 3 stars | largest: 3 stars | any: win | random: 3 "
-         "stars | tempting clears | traps | set-up | ideas needed "
-         "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         "stars | tempting clears | traps | set-up | ideas needed | pattern "
+         "|\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [pack, list] : packs)
         for (std::size_t i : list) {
             const PlayerMeasures& p = players[i];
@@ -303,7 +318,7 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
                  Share(p.anyClearStars) + " | " + Share(p.largestClearStars) + " | " + Share(p.anyClearWin) + " | " +
                  Sci(p.randomStars) + " | " + std::to_string(p.temptingClears) + " | " +
                  std::to_string(p.losingClears) + " | " + std::to_string(p.setupBeforeClear) + " | " + Ideas(p) +
-                 " |\n";
+                 " | " + PatternText(p) + " |\n";
         }
     return s;
 }

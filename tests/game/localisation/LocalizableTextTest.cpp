@@ -89,6 +89,17 @@ TEST_F(LocalizableTextTest, ActsOnceWhenCreatedAndWarnsWithoutALabel) {
     EXPECT_EQ(lateText.text, "Play");
     EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 0);
 
+    // Built by code in a running world: the part wakes before its key is set, and the text set
+    // beside it must survive.
+    GameObject& live = GameObject::CreateUI("Live");
+    Text& liveText = live.AddComponent<Text>();
+    liveText.text = "Play";
+    live.AddComponent<LocalizableText>().resourceKey = "Play";
+    EXPECT_EQ(liveText.text, "Play");
+    host.StepFrame();
+    EXPECT_EQ(liveText.text, "Play");
+    EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 0);
+
     Label("Play", "", false);
     host.StepFrame();
     EXPECT_EQ(host.log().CountAtLeast(LogLevel::Warning), 1);
