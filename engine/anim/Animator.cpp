@@ -101,6 +101,7 @@ void Animator::Enter(int state) {
     time_ = 0;
     nextEvent_ = 0;
     ended_ = false;
+    held_ = false;
     ++generation_;
     spriteRenderer_.Reset();
     // The first pose shows at once, so a reused object never keeps the look of its last clip.
@@ -183,6 +184,16 @@ void Animator::Update() {
         const AnimatorTransition& t = controller_->transitions[static_cast<std::size_t>(i)];
         if (t.trigger >= 0) triggers_[static_cast<std::size_t>(t.trigger)] = false;
         Enter(t.to);
+    }
+    if (holdLoops && controller_->states[static_cast<std::size_t>(state_)].loop) {
+        // Posed once, then left alone: the frame's draw list stays as it was.
+        if (!held_ || time_ != 0) {
+            time_ = 0;
+            nextEvent_ = 0;
+            ApplyPose();
+            held_ = true;
+        }
+        return;
     }
     float remaining = world().deltaTime();
     for (int passEnds = 0; passEnds < kMaxPassEnds && !ended_; ++passEnds) {

@@ -38,6 +38,10 @@ public:
     // Seconds into the current pass of the current state's clip.
     float stateTime() const { return time_; }
 
+    // A looping state holds the first pose of its clip instead of playing it (reduced motion:
+    // a block at rest neither breathes nor blinks). Transitions and other states play as usual.
+    bool holdLoops = false;
+
 protected:
     void Update() override;
 
@@ -55,6 +59,7 @@ private:
     int state_ = -1;
     float time_ = 0;
     std::size_t nextEvent_ = 0;  // events of this pass before this index have been sent
+    bool held_ = false;  // the held first pose of a looping state is applied
     bool ended_ = false;  // a pass of a non-looping state ended with nowhere to go
     unsigned generation_ = 0;  // changes whenever the state is entered or the controller changes
     std::vector<bool> triggers_;

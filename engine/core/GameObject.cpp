@@ -28,9 +28,8 @@ GameObject& GameObject::CreateUI(std::string name, Transform* parent) {
 GameObject* GameObject::Find(std::string_view name) { return CurrentWorld().FindObject(name); }
 
 RectTransform& GameObject::rectTransform() const {
-    auto* r = dynamic_cast<RectTransform*>(transform_.get());
-    assert(r != nullptr && "not a UI object");
-    return *r;
+    assert(transform_->IsRect() && "not a UI object");
+    return static_cast<RectTransform&>(*transform_);
 }
 
 void GameObject::RefreshHierarchyActive() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -50,16 +52,16 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) return t;
+        for (const auto& [c, t] : OfKind<T>())
+            if (!c->IsDestroying()) return static_cast<T*>(t);
         return nullptr;
     }
 
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) out.push_back(t);
+        for (const auto& [c, t] : OfKind<T>())
+            if (!c->IsDestroying()) out.push_back(static_cast<T*>(t));
         return out;
     }
 
@@ -109,6 +111,25 @@ private:
         for (Transform* child : transform_->children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> component);
+    // The components of one kind, each with its pointer as that kind: the UI asks for the same
+    // few kinds of every object in every frame, and casting each component every time is most
+    // of a frame's cost. Forgotten whenever the object's components change.
+    struct Kind {
+        const std::type_info* type;
+        std::vector<std::pair<Component*, void*>> found;
+    };
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& OfKind() const {
+        // By address: within one program each kind has one type_info (a second one would only
+        // make a second list).
+        for (const Kind& k : kinds_)
+            if (k.type == &typeid(T)) return k.found;
+        Kind& k = kinds_.emplace_back(Kind{&typeid(T), {}});
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) k.found.emplace_back(c.get(), static_cast<void*>(t));
+        return k.found;
+    }
+    void ForgetKinds() { kinds_.clear(); }
     void SetSceneRecursive(Scene* scene);
     void RefreshHierarchyActive();
 
@@ -116,6 +137,7 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Kind> kinds_;
     bool activeSelf_ = true;
     bool hierarchyActive_ = true;
     bool persistent_ = false;

@@ -88,8 +88,8 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 }
 
 Vec2 RectTransform::ParentSize() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) {
-        const Rect r = p->rect();
+    if (const Transform* p = parent(); p != nullptr && p->IsRect()) {
+        const Rect r = static_cast<const RectTransform*>(p)->rect();
         return {r.width, r.height};
     }
     return {};
@@ -109,7 +109,8 @@ Rect RectTransform::CanvasRect() const {
 }
 
 void RectTransform::Rects(Rect& local, Rect& canvas) const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    const Transform* up = parent();
+    const auto* p = up != nullptr && up->IsRect() ? static_cast<const RectTransform*>(up) : nullptr;
     if (p == nullptr) {
         local = rect();
         // The root rectangle is the canvas itself, with its lower-left corner at the origin.

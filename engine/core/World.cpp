@@ -33,6 +33,7 @@ World::~World() {
     routines_ = RoutineScheduler();
     tweens_.KillAll();
     components_.clear();
+    kinds_.clear();
     updaters_.clear();
     raycastTargets_.clear();
     unstarted_.clear();
@@ -61,6 +62,21 @@ GameObject& World::CreateObject(std::string name, Transform* parent, bool rect) 
     return go;
 }
 
+const std::vector<std::pair<Component*, void*>>& World::Catch(KindList& list) const {
+    // Components are only appended between compactions: the new ones are looked at; a
+    // compaction starts the list again.
+    if (list.version != compactions_) {
+        list.found.clear();
+        list.scanned = 0;
+        list.version = compactions_;
+    }
+    for (; list.scanned < components_.size(); ++list.scanned) {
+        Component* c = components_[list.scanned];
+        if (void* t = list.cast(c)) list.found.emplace_back(c, t);
+    }
+    return list.found;
+}
+
 void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = &owner;
@@ -68,7 +84,9 @@ void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     // Most objects that have components have several.
     if (owner.components_.empty()) owner.components_.reserve(4);
     owner.components_.push_back(std::move(component));
+    owner.ForgetKinds();
     components_.push_back(&c);
+    ++componentsVersion_;
     updaters_.push_back(&c);
     // A cross-cast is slow and the answer is the same for every component of a kind.
     auto kind = raycastKinds_.find(&typeid(c));
@@ -166,6 +184,7 @@ void World::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         graveComponents_.push_back(std::move(*it));
         list.erase(it);
+        c.gameObject_->ForgetKinds();
     }
     needsCompaction_ = true;
 }
@@ -196,6 +215,8 @@ void World::Compact() {
     needsCompaction_ = false;
     auto dead = [](const Component* c) { return c->Handle()->object == nullptr; };
     std::erase_if(components_, dead);
+    ++componentsVersion_;
+    ++compactions_;
     std::erase_if(updaters_, dead);
     std::erase_if(raycastTargets_, dead);
     std::erase_if(unstarted_, dead);

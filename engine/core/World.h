@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,27 +26,6 @@
 namespace Engine {
 
 class Renderer;
-
-// The kinds of component a search has already seen fail its cast: most components share a few
-// kinds (a pooled block is five), and a failed cast costs far more than comparing kinds.
-class KindMisses {
-public:
-    bool Has(const std::type_info& kind) const {
-        for (std::size_t i = 0; i < used_; ++i)
-            if (kinds_[i] == &kind) return true;
-        return false;
-    }
-    void Add(const std::type_info& kind) {
-        kinds_[next_] = &kind;
-        next_ = (next_ + 1) % kinds_.size();
-        used_ = std::max(used_, next_ == 0 ? kinds_.size() : next_);
-    }
-
-private:
-    std::array<const std::type_info*, 16> kinds_{};
-    std::size_t used_ = 0;
-    std::size_t next_ = 0;
-};
 
 // A scene load in the background: progress rises over frames to 0.9, then the scene is switched
 // in at the end of a frame once activation is allowed.
@@ -84,34 +64,29 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        KindMisses misses;
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
-            Component* c = *it;
+        const auto& found = OfType<T>();
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const Component* c = it->first;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            const std::type_info& kind = typeid(*c);
-            if (misses.Has(kind)) continue;
-            if (auto* t = dynamic_cast<T*>(c))
-                out.push_back(t);
-            else
-                misses.Add(kind);
+            out.push_back(static_cast<T*>(it->second));
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        KindMisses misses;
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
-            Component* c = *it;
+        const auto& found = OfType<T>();
+        for (auto it = found.rbegin(); it != found.rend(); ++it) {
+            const Component* c = it->first;
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            const std::type_info& kind = typeid(*c);
-            if (misses.Has(kind)) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-            misses.Add(kind);
+            return static_cast<T*>(it->second);
         }
         return nullptr;
     }
+    // Changes whenever a component is added or a destroyed one is let go: what was found in the
+    // world's components holds until it changes.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
     GameObject* FindObject(std::string_view name, bool includeInactive = false) const;
     std::size_t ObjectCount() const { return objects_.size(); }
 
@@ -222,6 +197,29 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The components of one kind, in creation order, each with its pointer as that kind: kept
+    // from search to search, since a scan that casts every component is a frame's largest cost.
+    struct KindList {
+        const std::type_info* type = nullptr;
+        void* (*cast)(Component*) = nullptr;
+        std::size_t scanned = 0;  // components_ looked at so far
+        std::uint64_t version = 0;  // of the last compaction seen
+        std::vector<std::pair<Component*, void*>> found;
+    };
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& OfType() const {
+        for (KindList& list : kinds_)
+            if (list.type == &typeid(T)) return Catch(list);
+        KindList& list = kinds_.emplace_back();
+        list.type = &typeid(T);
+        list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        return Catch(list);
+    }
+    const std::vector<std::pair<Component*, void*>>& Catch(KindList& list) const;
+    // A deque: lists stay where they are while others are added.
+    mutable std::deque<KindList> kinds_;
+    std::uint64_t componentsVersion_ = 1;
+    std::uint64_t compactions_ = 0;
     // The same, less those without an Update of their own and those set aside while their object
     // is inactive (parked).
     std::vector<Component*> updaters_;

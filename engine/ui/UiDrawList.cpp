@@ -83,16 +83,14 @@ std::vector<UiDrawItem> CollectUiDrawList(World& world) {
                 later.push_back({l->layer, &g, clipped, clip});
                 return;
             }
-            for (auto& comp : g.components()) {
-                auto* clipper = dynamic_cast<const UiClipper*>(comp.get());
+            for (UiClipper* clipper : g.GetComponents<UiClipper>()) {
                 Rect r;
-                if (clipper == nullptr || !comp->isActiveAndEnabled() || !clipper->ClipRect(r)) continue;
+                if (!dynamic_cast<const Component*>(clipper)->isActiveAndEnabled() || !clipper->ClipRect(r)) continue;
                 clip = clipped ? Intersection(clip, r) : r;
                 clipped = true;
             }
-            for (auto& comp : g.components()) {
-                auto* graphic = dynamic_cast<Graphic*>(comp.get());
-                if (graphic == nullptr || !comp->isActiveAndEnabled() || graphic->DrawColor().a <= 0) continue;
+            for (Graphic* graphic : g.GetComponents<Graphic>()) {
+                if (!graphic->isActiveAndEnabled() || graphic->DrawColor().a <= 0) continue;
                 if (!g.transform().IsRect()) continue;
                 const Rect r = g.rectTransform().CanvasRect();
                 if (r.width <= 0 || r.height <= 0) continue;

@@ -192,6 +192,8 @@ void Block::ClearAnimator() {
 
 void Block::SetAnimator() {
     if (!animator) return;
+    // Reduced motion: a block at rest holds still instead of breathing and blinking.
+    animator->holdLoops = PlayerSettings::ReducedMotion();
     const auto i = static_cast<std::size_t>(type);
     if (i < animatorsBlock.size() && animatorsBlock[i])
         animator->SetController(animatorsBlock[i]);
@@ -213,6 +215,7 @@ void Block::StartIdle() {
 
 void Block::IdleAnimation() {
     if (isDelete) return;
+    if (animator) animator->holdLoops = PlayerSettings::ReducedMotion();
     ResetAllTriggers();
     Trigger(animator, "idle");
 }

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/audio/SoundsController.h"
 #include "game/play/GameController.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/ui/ShakeAnimation.h"
 
 using namespace Engine;
@@ -54,6 +55,12 @@ void GameController::AnimationFinger() {
     auto* fsr = f->GetComponent<SpriteRenderer>();
     if (fsr != nullptr) fsr->color = Color::White();
     f->SetActive(true);
+    if (PlayerSettings::ReducedMotion()) {
+        // It rests on the block, a little way towards where the block goes, and stays.
+        const Vec3 a = from->transform().localPosition, b = to->transform().localPosition;
+        f->transform().localPosition = a + (b - a) * 0.4f;
+        return;
+    }
     Ref<GameController> self(this);
     Tweens::LocalMove(f->transform(), to->transform().localPosition, 1.f)->OnComplete([self] {
         if (GameController* gc = self.Get()) gc->Invoke("AnimationFinger", 1.5f);

@@ -493,7 +493,18 @@ bool SdlHost::Frame(Micros dt) {
         screenshot_.reset();
     }
     // A frame that drew what the last one did is not presented: standing still costs nothing.
-    if (draw_->drewFrame()) SDL_RenderPresent(renderer_);
+    if (draw_->drewFrame()) {
+        const std::vector<SDL_Rect>& parts = draw_->changedOnTarget();
+        if (parts.empty()) {
+            SDL_RenderPresent(renderer_);
+        } else {
+            // The software renderer draws on the window's surface: only what changed goes to the
+            // window system, instead of the whole window every frame.
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+        }
+        ++presented_;
+    }
     stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
     return !quit_ && !app_.quitRequested;
 }
@@ -513,23 +524,26 @@ Micros SdlHost::Pace() {
     auto elapsedMicros = [&] {
         return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq);
     };
+    Micros cap = kMaxStep;
     if (app_.targetFrameRate > 0) {
         const Micros frame = 1000000 / app_.targetFrameRate;
         // Standing still, nothing drawn for a while: the world steps a few times a second
         // instead, and any input wakes it at once.
         const bool still = stillFrames_ >= kStillAfterFrames;
         const Micros left = (still ? kStillStepFrames * frame : frame) - elapsedMicros();
-        if (left > 1000) {
-            if (still)
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(left / 1000));
-            else
-                SDL_Delay(static_cast<Uint32>(left / 1000));
+        if (still) {
+            // The slow steps keep the clock's pace; the step that input woke is one frame, so
+            // that what the input starts starts from its beginning.
+            cap = std::max(kMaxStep, kStillStepFrames * frame);
+            if (left > 1000 && SDL_WaitEventTimeout(nullptr, static_cast<int>(left / 1000)) == 1) cap = frame;
+        } else if (left > 1000) {
+            SDL_Delay(static_cast<Uint32>(left / 1000));
         }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const Micros dt = static_cast<Micros>((now - lastFrame_) * 1000000 / freq);
     lastFrame_ = now;
-    return std::min(dt, kMaxStep);
+    return std::min(dt, cap);
 }
 
 void SdlHost::Run() {

@@ -65,8 +65,12 @@ public:
     // After kStillAfterFrames frames that drew nothing it waits kStillStepFrames frames instead,
     // or until input comes.
     Micros Pace();
+    // Frames presented since the start, and frames in a row that presented nothing (standing
+    // still costs nothing once the screen has settled).
+    long long presentedFrames() const { return presented_; }
+    int stillFrames() const { return stillFrames_; }
     static constexpr int kStillAfterFrames = 40;
-    static constexpr int kStillStepFrames = 4;
+    static constexpr int kStillStepFrames = 10;
     // Frames on the wall clock until quit.
     void Run();
 
@@ -131,6 +135,7 @@ private:
     SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
     int stillFrames_ = 0;  // frames in a row that drew nothing
+    long long presented_ = 0;
 };
 
 }  // namespace Engine

@@ -93,10 +93,13 @@ bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
     // The picture is drawn at `target` and clipped to `bounds`; the fractional rectangles and
     // the clip are already in those.
     const DrawItem &a = item, &b = o.item;
-    return same(target, o.target) && a.kind == b.kind && a.layer == b.layer && a.objectName == b.objectName &&
-           a.creationSerial == b.creationSerial && a.sortingOrder == b.sortingOrder && a.sprite == b.sprite &&
-           a.color == b.color && a.flipX == b.flipX && a.clipped == b.clipped && a.uv == b.uv &&
-           a.fillAmount == b.fillAmount && a.text == b.text && a.fontPixelSize == b.fontPixelSize && a.font == b.font;
+    // Numbers first: the strings rarely differ when everything else is the same.
+    if (!same(target, o.target) || textSize != o.textSize || a.kind != b.kind || a.layer != b.layer ||
+        a.creationSerial != b.creationSerial || a.sortingOrder != b.sortingOrder || !(a.color == b.color) ||
+        a.flipX != b.flipX || a.clipped != b.clipped || !(a.uv == b.uv) || a.fillAmount != b.fillAmount)
+        return false;
+    if (a.kind == DrawKind::UiText) return a.text == b.text && a.font == b.font && a.objectName == b.objectName;
+    return a.sprite == b.sprite && a.objectName == b.objectName;
 }
 
 std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
@@ -162,10 +165,13 @@ bool SdlRenderer::Place(const DrawItem& item, Drawn& drawn) {
     if (item.kind == DrawKind::UiText) {
         if (text_ == nullptr || item.text.empty()) return false;
         int w = 0, h = 0;
-        if (text_->Line(item.text, static_cast<int>(std::lround(item.fontPixelSize * scaleY_)), w, h) == nullptr)
-            return false;
+        const int size = static_cast<int>(std::lround(item.fontPixelSize * scaleY_));
+        if (text_->Line(item.text, size, w, h) == nullptr) return false;
         bounds = {static_cast<int>(std::lround(dst.x)),
                   static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
+        drawn.picture = true;
+        drawn.target = bounds;
+        drawn.textSize = size;
     } else if (item.sprite.empty()) {
         if (dst.w <= 0 || dst.h <= 0) return false;
         const int x0 = static_cast<int>(std::floor(dst.x)), y0 = static_cast<int>(std::floor(dst.y));
@@ -371,9 +377,14 @@ void SdlRenderer::Render(World& world) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!canvas) {
+        // The bars were drawn with a whole frame; else only the damage changed.
+        changedOnTarget_.clear();
+        if (!whole)
+            for (const SDL_Rect& r : damage_) changedOnTarget_.push_back({r.x + vp.x, r.y + vp.y, r.w, r.h});
         invalid_ = false;
         return;
     }
+    changedOnTarget_.clear();
     // The back buffer keeps nothing between frames: bars and the whole frame every time.
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -385,6 +396,15 @@ void SdlRenderer::Render(World& world) {
     }
     SDL_RenderCopy(renderer_, canvas_, nullptr, &vp);
     invalid_ = false;
+}
+
+void SdlRenderer::Prepare(const std::string& sprite, const Rect& screenRect) {
+    // Before the first frame the scale is not known yet.
+    if (sprite.empty() || screenHeight_ <= 0) return;
+    const SDL_FRect dst = ToTarget(screenRect);
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    textures_.Prepare(sprite, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                      static_cast<int>(std::lround(dst.y + dst.h)) - y0);
 }
 
 void SdlRenderer::Draw(const DrawItem& item, const SDL_Rect& within) {

@@ -42,6 +42,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Render(World& world) override;
+    // Makes the picture ahead at the size Render would draw it over that rectangle.
+    void Prepare(const std::string& sprite, const Rect& screenRect) override;
     // The next frame is drawn whole and copied to the render target whole: for when its pixels
     // were lost (an exposed or resized window, a lost device) or are about to be read.
     void Invalidate() { invalid_ = true; }
@@ -57,6 +59,10 @@ public:
     }
     // Where the last frame that drew redrew, in the game area's pixels (top-left origin).
     const std::vector<SDL_Rect>& damage() const { return damage_; }
+    // Where the last frame that drew changed the render target, in its pixels, when it drew
+    // straight on a target that keeps its pixels and changed only parts of it; empty when it
+    // changed the whole target. A window surface need only be updated there.
+    const std::vector<SDL_Rect>& changedOnTarget() const { return changedOnTarget_; }
 
     // What the last frame drew, in order (for tests).
     const std::vector<DrawItem>& lastFrame() const { return lastFrame_; }
@@ -79,10 +85,12 @@ private:
         SDL_Rect bounds{0, 0, 0, 0};
         // Where it certainly covers whatever lies under it.
         SDL_Rect solid{0, 0, 0, 0};
-        // A picture lands on whole pixels: two frames that round to the same rectangle draw the
-        // same pixels, however the fractions moved (a block breathing in its idle animation).
+        // A picture or a line of text lands on whole pixels: two frames that round to the same
+        // rectangle (and for text the same pixel size) draw the same pixels, however the
+        // fractions moved (a block breathing in its idle animation, a pin's number as it pulses).
         bool picture = false;
         SDL_Rect target{0, 0, 0, 0};
+        int textSize = 0;
         bool operator==(const Drawn&) const;
     };
     SDL_FRect ToTarget(const Rect& screenRect) const;
@@ -127,6 +135,7 @@ private:
     bool lastCovered_ = false;
     std::optional<DrawItem> lastBackdrop_;
     std::vector<SDL_Rect> damage_;
+    std::vector<SDL_Rect> changedOnTarget_;
 };
 
 }  // namespace Engine

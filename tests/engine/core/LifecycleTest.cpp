@@ -244,6 +244,34 @@ TEST_F(LifecycleTest, FindsByKindNewestFirstAndByName) {
     EXPECT_EQ(GameObject::Find("third"), nullptr);
 }
 
+// Finds are remembered between searches: what came, went or was replaced since must show.
+TEST_F(LifecycleTest, FindsFollowComponentsThatComeAndGoBetweenSearches) {
+    World& w = host.world();
+    auto& go = GameObject::Create("holder");
+    auto& a = go.AddComponent<Probe>("a");
+    EXPECT_EQ(go.GetComponent<Probe>(), &a);
+    EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&a}));
+    EXPECT_EQ(go.GetComponent<Component>(), &a) << "a base kind is a kind of its own";
+    auto& b = go.AddComponent<Probe>("b");
+    EXPECT_EQ(go.GetComponents<Probe>(), (std::vector<Probe*>{&a, &b}));
+    EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&b, &a}));
+    w.Destroy(&a);
+    EXPECT_EQ(go.GetComponent<Probe>(), &b) << "one on its way out is not found, even before it goes";
+    EXPECT_EQ(w.FindObjectOfType<Probe>(), &b);
+    host.StepFrame();
+    EXPECT_EQ(go.GetComponents<Probe>(), (std::vector<Probe*>{&b}));
+    EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&b}));
+    // Many objects made and destroyed between searches, the last one kept.
+    for (int i = 0; i < 50; ++i) w.Destroy(&GameObject::Create("gone").AddComponent<Probe>("g").gameObject());
+    auto& c = GameObject::Create("later").AddComponent<Probe>("c");
+    host.StepFrame();
+    EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&c, &b}));
+    w.Destroy(&go);
+    host.StepFrame();
+    EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&c}));
+    EXPECT_EQ(w.FindObjectOfType<Probe>(), &c);
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
     host.world().RegisterScene("One", [](Scene&) { GameObject::Create("inOne").AddComponent<Probe>("one"); });
     host.world().RegisterScene("Two", [](Scene&) { GameObject::Create("inTwo").AddComponent<Probe>("two"); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <string>
@@ -13,12 +14,14 @@
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlOffscreen.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 using namespace Engine;
 
@@ -265,6 +268,53 @@ TEST(SdlRenderer, AFrameLikeTheLastChangesNothingAndAMoveRedrawsOnlyWhereItWasAn
     s.host.StepFrame();
     EXPECT_EQ(s.target.Pixel(45, 80), kGreenish);
     EXPECT_EQ(s.target.Pixel(61, 128), kBlue);
+}
+
+// Text lands on whole pixels too: a label that moves or grows by a fraction that rounds the
+// same draws nothing (a pulsing pin's number), a pixel's move redraws it.
+TEST(SdlRenderer, ALabelChangedByLessThanAPixelIsNotRedrawn) {
+    const auto font = SdlText::FindDefaultFont();
+    if (!font) GTEST_SKIP() << "no font";
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        Stage s;
+        SdlText text(s.target.renderer(), *font);
+        s.renderer = std::make_unique<SdlRenderer>(s.target.renderer(), s.host.resources(), &text);
+        s.host.world().SetRenderer(s.renderer.get());
+        auto& canvasObject = GameObject::CreateUI("Front");
+        Canvas& canvas = canvasObject.AddComponent<Canvas>();
+        canvas.inFrontOfWorld = true;
+        auto& go = GameObject::CreateUI("Label", &canvasObject.transform());
+        RectTransform& rt = go.rectTransform();
+        auto& label = go.AddComponent<Text>();
+        label.text = "12";
+        s.host.StepFrame();
+        const float px = 1 / canvas.ScaleFactor();  // canvas units a pixel
+        rt.sizeDelta = {60 * px, 30 * px};
+        label.fontSize = static_cast<int>(20 * px);
+        s.host.StepFrame();
+        ASSERT_TRUE(s.renderer->drewFrame());
+        struct Step {
+            const char* what;
+            Vec2 position;
+            float scale;
+            bool draws;
+        };
+        const Step steps[] = {{"a fifth of a pixel over", {0.2f, 0.2f}, 1, false},
+                              {"a hundredth larger", {0.2f, 0.2f}, 1.01f, false},
+                              {"a pixel over", {1.2f, 0.2f}, 1.01f, true},
+                              {"a fifth larger", {1.2f, 0.2f}, 1.2f, true},
+                              {"as it was", {1.2f, 0.2f}, 1.2f, false}};
+        for (const Step& step : steps) {
+            rt.anchoredPosition = step.position * px;
+            rt.localScale = {step.scale, step.scale, 1};
+            s.host.StepFrame();
+            EXPECT_EQ(s.renderer->drewFrame(), step.draws) << step.what;
+        }
+        s.host.world().SetRenderer(nullptr);
+        s.renderer.reset();
+    }
+    TTF_Quit();
 }
 
 class SdlRendererParts : public ::testing::TestWithParam<bool> {};

@@ -1,0 +1,60 @@
+// Standing still in the real window with reduced motion on: once a screen has settled, the game
+// presents no frame at all, on the game screen (with the dialogs of a fresh start) and on the map.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/window/WindowSession.h"
+
+namespace Quillmoor::WindowTest {
+namespace {
+
+long long Presented(const nlohmann::json& j) { return j["window"]["host"].value("presented", -1LL); }
+int StillFrames(const nlohmann::json& j) { return j["window"]["host"].value("stillFrames", 0); }
+
+TEST(WindowStandStill, WithReducedMotionASettledScreenPresentsNothing) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> prefs;
+        std::vector<std::string> args;
+        bool map;
+    };
+    const Case cases[] = {
+        {"level1", {{"reducedMotion", 1}}, {"--level", "1"}, false},
+        {"level235", {{"reducedMotion", 1}}, {"--level", "235"}, false},
+        {"map120", {{"reducedMotion", 1}, {"maxOpenLevel", 120}, {"lastOpenLevel", 119}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(std::string("standstill_") + c.what);
+        std::string why;
+        ASSERT_TRUE(s.StorePrefs(c.prefs, why)) << why;
+        Options options;
+        options.args = c.args;
+        ASSERT_TRUE(s.Start(options, why)) << why;
+        nlohmann::json st;
+        if (c.map) {
+            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
+            const auto play = st["window"]["buttons"]["PlayButton"];
+            ASSERT_TRUE(play.is_array()) << st.dump();
+            s.Click(play[0], play[1]);
+            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map"; });
+        } else {
+            st = s.WaitFor(Playing);
+        }
+        // Two seconds of frames that drew nothing, then nothing presented while it stands.
+        st = s.WaitFor([](const nlohmann::json& j) { return StillFrames(j) >= 80; }, 30);
+        ASSERT_GE(StillFrames(st), 80) << "the screen never stood still: " << st["window"]["host"].dump();
+        const long long presented = Presented(st);
+        ASSERT_GT(presented, 0) << st["window"]["host"].dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const nlohmann::json later = s.State();
+        EXPECT_EQ(Presented(later), presented) << later["window"]["host"].dump();
+        EXPECT_EQ(s.Quit(), 0) << s.Output();
+    }
+}
+
+}  // namespace
+}  // namespace Quillmoor::WindowTest
