@@ -72,7 +72,13 @@ const std::vector<std::pair<Component*, void*>>& World::Catch(KindList& list) co
     }
     for (; list.scanned < components_.size(); ++list.scanned) {
         Component* c = components_[list.scanned];
-        if (void* t = list.cast(c)) list.found.emplace_back(c, t);
+        // A failed cast is slow and fails again for every component of that kind.
+        const std::type_info* kind = &typeid(*c);
+        if (list.misses.contains(kind)) continue;
+        if (void* t = list.cast(c))
+            list.found.emplace_back(c, t);
+        else
+            list.misses.insert(kind);
     }
     return list.found;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -205,6 +206,7 @@ private:
         std::size_t scanned = 0;  // components_ looked at so far
         std::uint64_t version = 0;  // of the last compaction seen
         std::vector<std::pair<Component*, void*>> found;
+        std::unordered_set<const std::type_info*> misses;  // kinds that are not this one
     };
     template <class T>
     const std::vector<std::pair<Component*, void*>>& OfType() const {
