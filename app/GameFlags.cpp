@@ -28,9 +28,9 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& s) {
 }  // namespace
 
 std::optional<GameFlags> ParseGameFlags(const std::vector<std::string>& args, std::string& error) {
-    static const std::set<std::string> withValue = {"--level",    "--lang",       "--data-dir",
-                                                    "--script",   "--screenshot", "--record",
-                                                    "--windowed", "--safe-top",   "--state-file"};
+    static const std::set<std::string> withValue = {"--level",      "--lang",     "--data-dir", "--script",
+                                                    "--screenshot", "--record",   "--windowed", "--safe-top",
+                                                    "--state-file", "--frame-log"};
     static const std::set<std::string> without = {"--test-panel", "--help", "-h"};
     GameFlags flags;
     std::set<std::string> seen;
@@ -102,6 +102,8 @@ std::optional<GameFlags> ParseGameFlags(const std::vector<std::string>& args, st
             if (!path(flags.record)) return std::nullopt;
         } else if (name == "--state-file") {
             if (!path(flags.stateFile)) return std::nullopt;
+        } else if (name == "--frame-log") {
+            if (!path(flags.frameLog)) return std::nullopt;
         } else if (name == "--windowed") {
             flags.windowed = ParseSize(v);
             if (!flags.windowed) {
@@ -133,6 +135,7 @@ std::string UsageText(const std::string& program) {
            "  --test-panel       show the level test panel on the map\n"
            "  --record FILE      record the session as a scenario script\n"
            "  --state-file FILE  on SIGUSR1, write the game's state to FILE as a script's dump would\n"
+           "  --frame-log FILE   write each frame's start, length and screen to FILE (for timing)\n"
            "  --help             this text\n"
            "Keys: arrows move the board cursor, Space or Enter picks a block, an arrow then swipes it;\n"
            "Escape is back, F11 toggles full screen.\n";

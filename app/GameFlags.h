@@ -17,6 +17,7 @@ struct GameFlags {
     std::optional<std::filesystem::path> screenshot;  // --screenshot FILE: PNG after the script or at exit
     std::optional<std::filesystem::path> record;  // --record FILE: write the session as a script
     std::optional<std::filesystem::path> stateFile;  // --state-file FILE: the state as JSON on SIGUSR1
+    std::optional<std::filesystem::path> frameLog;  // --frame-log FILE: each frame's start, length and screen
     std::optional<std::pair<int, int>> windowed;  // --windowed WxH: window size in points
     int safeTop = 0;  // --safe-top PX: simulated top inset in screen pixels
     bool testPanel = false;  // --test-panel: the map shows the level test panel

@@ -11,9 +11,11 @@
 #include <memory>
 #include <sstream>
 
+#include "app/FrameLog.h"
 #include "app/GameFlags.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/backend/sdl/SdlMixer.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
     if (flags.lang && !SystemLanguage::SetOverride(*flags.lang))
         return UsageError("--lang: no language known as \"" + *flags.lang + "\"");
     if (flags.record && flags.script) return UsageError("--record and --script cannot be used together");
+    Quillmoor::App::FrameLog frameLog;
+    if (flags.frameLog && !frameLog.Open(*flags.frameLog))
+        return UsageError("--frame-log: cannot write " + flags.frameLog->string());
     // A test asks for the state as soon as the window shows, which is before the state file's
     // handler is in place; until then the request is dropped (the test asks again), not fatal.
     if (flags.stateFile) std::signal(SIGUSR1, SIG_IGN);
@@ -179,6 +184,18 @@ int main(int argc, char** argv) {
     };
     app.setClipboardText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
 
+    // One frame of the window, logged when asked to.
+    auto frame = [&](Micros dt) {
+        if (!frameLog.IsOpen()) return host.Frame(dt);
+        SdlTextureCache& pictures = host.drawer()->textures();
+        const long long made = pictures.rasterised(), read = pictures.readFromDisk();
+        const std::int64_t start = Quillmoor::App::FrameLog::NowMicros();
+        const bool more = host.Frame(dt);
+        frameLog.Frame(start, Quillmoor::App::FrameLog::NowMicros(), world.activeScene().name(),
+                       pictures.rasterised() - made, pictures.readFromDisk() - read, host.drawer()->drewFrame());
+        return more;
+    };
+
     SystemLanguage::SetPreferredLocales(PreferredLocales());
     app.preferredLocales = PreferredLocales();
     const std::string language = SystemLanguage::Detect();
@@ -200,7 +217,7 @@ int main(int argc, char** argv) {
         driver.frameSeconds = 0.025;
         bool closed = false;
         driver.stepFrame = [&] {
-            if (!closed && !host.Frame(step)) closed = true;
+            if (!closed && !frame(step)) closed = true;
             if (closed) world.Step(step);
         };
         Quillmoor::Scenario::Runner runner(driver, std::cout, std::cerr);
@@ -256,7 +273,7 @@ int main(int argc, char** argv) {
         else
             StartGame(world);
         Micros dt = 0;
-        while (host.Frame(dt)) {
+        while (frame(dt)) {
             if (stateFile) stateFile->Poll();
             const Micros real = host.Pace();
             dt = recorder ? step : real;

@@ -2,7 +2,8 @@
 // each through the scene flow and played to a still board, resident memory read after the first
 // load and after the last. "same" loads level 1 every time, which shows what a load leaves
 // behind; "walk" loads levels 1 to N, which also fills the picture cache with every pack's art
-// at every board size. Prints one line of figures.
+// at every board size. A third argument names a folder for the picture cache's files, as the game
+// keeps them (pictures made ahead then go there). Prints one line of figures.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     runtime.app = &app;
     World world;
     runtime.world = &world;
-    SdlHost host(world, app, resources, SdlHost::Options{});
+    SdlHost::Options options;
+    if (argc > 3) options.pictureCache = argv[3];
+    SdlHost host(world, app, resources, options);
     if (!host.ok()) {
         std::cerr << host.error() << "\n";
         return 1;

@@ -11,6 +11,7 @@
 #include "game/screens/GameScene.h"
 #include "game/screens/LoadingController.h"
 #include "game/screens/MainController.h"
+#include "game/screens/MapPicturesAhead.h"
 #include "game/screens/ScreenPieces.h"
 #include "game/screens/ScreenScenes.h"
 #include "game/screens/ServicesInitializer.h"
@@ -47,6 +48,8 @@ void BuildMainScene(Scene&) {
     auto& services = GameObject::Create("ServicesInitializer").AddComponent<Quillmoor::ServicesInitializer>();
     services.environments = {"production"};
     auto& screen = ui.AddComponent<MainController>();
+    // The play button leads to the map.
+    ui.AddComponent<MapPicturesAhead>();
     Ref<MainController> ref(&screen);
     screen.servicesInitializer = Ref<Quillmoor::ServicesInitializer>(&services);
 

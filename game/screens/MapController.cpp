@@ -18,6 +18,9 @@
 #include "game/screens/EndlessMode.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LoadingController.h"
+#include "game/screens/MapPicturesAhead.h"
+#include "game/screens/PreloadResourcesManager.h"
+#include "engine/render/Renderer.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/TestingPanel.h"
 #include "game/services/AdsSDK.h"
@@ -70,10 +73,12 @@ void MapController::Start() {
                                              : LoadSaveManager::DefaultStartLevelForEndlessMode;
     World& w = world();
 
+    pieceFirstLevel_.clear();
     for (auto& pieceRef : mapImages) {
         GameObject* piece = pieceRef.Get();
         if (piece == nullptr) continue;
         maps.emplace_back(piece);
+        pieceFirstLevel_.push_back(id);
         std::vector<GameObject*> rects;
         CollectRects(*piece, rects);
         for (std::size_t r = 1; r < rects.size(); ++r) {
@@ -145,6 +150,16 @@ void MapController::Update() {
     if (content != nullptr && !placesForLevel.empty()) {
         const float y = content->rectTransform().anchoredPosition.y;
         const float low = y - VisibilityMargin, high = y + CanvasHeight() + VisibilityMargin;
+        // The pieces a screen beyond the view are made ahead, so that a scroll into them finds
+        // their pictures made; with each, the background of its pack, which a pin clicked there
+        // shows behind the loading overlay and on the game screen.
+        for (std::size_t i : MapPicturesAhead::AskAhead(world(), maps, y, y + CanvasHeight(), piecesAsked_))
+            if (Renderer* renderer = world().renderer(); renderer != nullptr && i < pieceFirstLevel_.size())
+                if (PreloadResourcesManager* preload = PreloadResourcesManager::Instance()) {
+                    const Sprite back = preload->GetCurrentBackgroundSprite(pieceFirstLevel_[i]);
+                    renderer->Prepare(back.resource, Rect{0, 0, static_cast<float>(world().screen.width),
+                                                          static_cast<float>(world().screen.height)});
+                }
         // The pins stay where they were laid out: only a scroll or a new size changes what shows.
         const bool same = low == shownLow_ && high == shownHigh_ && placesForLevel.size() == shownCount_;
         shownLow_ = low;

@@ -67,4 +67,6 @@ private:
     // What the pins were last shown for (the view's span in the content, and how many there were).
     float shownLow_ = -1, shownHigh_ = -1;
     std::size_t shownCount_ = 0;
+    std::vector<bool> piecesAsked_;  // pieces whose pictures were asked for ahead
+    std::vector<int> pieceFirstLevel_;  // the level of each piece's first pin
 };

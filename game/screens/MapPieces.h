@@ -22,6 +22,9 @@ struct MapLayout {
     std::vector<MapPieceLayout> pieces;
 };
 
+// Room above the first piece for the map's top bar (260 units) and a little air, canvas units.
+constexpr float kMapTopMargin = 300;
+
 // The layout of the built-in map; an empty one, with an error line naming the fault, when the
 // resource is missing or damaged.
 MapLayout LoadMapLayout();

@@ -38,8 +38,6 @@ const Color kInk = {0.22f, 0.16f, 0.1f, 1};
 const Color kBarColor = {0.12f, 0.2f, 0.16f, 1};
 // The endless section under the last piece.
 constexpr float kEndlessHeight = 900;
-// Room above the first piece for the top bar (260 units) and a little air.
-constexpr float kMapTopMargin = 300;
 
 template <class T>
 std::function<void()> Call(Ref<T> ref, void (T::*handler)()) {

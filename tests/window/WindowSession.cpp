@@ -193,8 +193,8 @@ bool Session::StartServer(const Options& options, std::string& why) {
 }
 
 bool Session::StartGame(const Options& options, std::string& why) {
-    std::vector<std::string> argv = {QM_GAME_EXE, "--data-dir", dataDir().string(), "--state-file",
-                                     (folder_ / "state.json").string()};
+    std::vector<std::string> argv = {options.program.empty() ? QM_GAME_EXE : options.program, "--data-dir",
+                                     dataDir().string(), "--state-file", (folder_ / "state.json").string()};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", display_},
@@ -271,6 +271,12 @@ void Session::Click(int x, int y) {
     Press();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     Release();
+}
+
+void Session::Wheel(int x, int y, int notches) {
+    MoveTo(x, y);
+    if (notches == 0) return;
+    Xdo("click --repeat " + std::to_string(std::abs(notches)) + " --delay 30 " + (notches > 0 ? "5" : "4"));
 }
 
 void Session::Drag(int x0, int y0, int x1, int y1, int steps) {

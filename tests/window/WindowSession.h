@@ -52,6 +52,7 @@ struct Options {
     // A command that manages windows on the server before the game starts, or empty for none.
     std::vector<std::string> windowManager;
     std::vector<std::pair<std::string, std::string>> env;  // extra environment for the game
+    std::string program;  // the game to run; empty: the one built with these tests
 };
 
 class Session {
@@ -77,6 +78,9 @@ public:
     void Press();
     void Release();
     void Click(int x, int y);
+    // Turns the mouse wheel over (x, y): `notches` toward the end of a list when positive, toward its
+    // start when negative.
+    void Wheel(int x, int y, int notches);
     // Press at the start, move in `steps` steps, release at the end.
     void Drag(int x0, int y0, int x1, int y1, int steps = 8);
 

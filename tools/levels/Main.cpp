@@ -14,6 +14,7 @@
 
 #include "tools/levels/Checker.h"
 #include "tools/levels/Curate.h"
+#include "tools/levels/Designs.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/LevelFile.h"
 #include "tools/levels/Refine.h"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "N] [--beam W] [--pattern mirror|motif|misleading]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
-    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n";
+    "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n"
+    "  quillmoor-levels designs --in DIR --out DIR [--jobs N] [--report FILE]\n";
 
 int Usage(const std::string& problem) {
     std::cerr << "quillmoor-levels: " << problem << "\n" << kUsage;
@@ -147,6 +149,7 @@ int Check(const Args& a) {
                 options.minTall = 12;
                 options.minIdeaLevels = 4;
                 options.minInsight = 3;
+                options.minPatterns = kMinPatternLevels;
             }
         setErrors = SetRuleErrors(results, players, options);
     }
@@ -319,6 +322,20 @@ int RefineCommand(const Args& a) {
                : 1;
 }
 
+int DesignsCommand(const Args& a) {
+    auto in = a.options.find("--in");
+    auto out = a.options.find("--out");
+    if (in == a.options.end() || out == a.options.end()) return Usage("designs needs --in and --out");
+    std::string error;
+    int jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
+    auto report = a.options.find("--report");
+    return DesignPatterns(in->second, out->second, jobs, report == a.options.end() ? std::string() : report->second,
+                          [](const std::string& line) { std::cerr << line << std::endl; })
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,5 +350,6 @@ int main(int argc, char** argv) {
     if (command == "stats") return StatsCommand(args);
     if (command == "curate") return CurateCommand(args);
     if (command == "refine") return RefineCommand(args);
+    if (command == "designs") return DesignsCommand(args);
     return Usage("unknown command \"" + command + "\"");
 }

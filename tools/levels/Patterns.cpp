@@ -146,7 +146,8 @@ PatternInfo ClassifyPattern(const Board& start, int moves, std::uint64_t maxStat
                 }
                 if (shown != Pattern::Mirror) {
                     shown = p;
-                    detail = p == Pattern::Motif ? motif : std::string();
+                    detail = (p == Pattern::Motif ? motif + " " : std::string()) + "after " + std::to_string(x) + "," +
+                             std::to_string(y) + (d == Direction::Right ? " right" : " up");
                 }
             }
     if (shown != Pattern::None) {

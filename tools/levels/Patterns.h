@@ -38,6 +38,8 @@ bool IsMotif(const Board& board, std::string* detail = nullptr);
 struct PatternInfo {
     Pattern pattern = Pattern::None;
     Pattern shown = Pattern::None;  // what a misleading board looks like: mirror or motif
+    // A motif's tile ("2x2 x3": columns x rows, copies); for a misleading board also the
+    // exchange that completes it ("after 1,0 up").
     std::string detail;
 };
 

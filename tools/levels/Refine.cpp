@@ -53,14 +53,15 @@ double GreedyLimit(int level) { return level >= kHardFrom ? 0.2 : 0.5; }
 
 // Harder to meet by chance, harder to see through: the random player's odds against three
 // stars, a trap or a set-up move, a greedy player who fails, and the search the proof needs.
-double Difficulty(const Item& it) {
-    const PlayerMeasures& p = it.players;
+double Difficulty(const PlayerMeasures& p, std::uint64_t states) {
     double d = -std::log10(std::max(p.randomStars, 1e-12));
     d += p.TrapOrSetup() ? 1 : 0;
     d -= 3 * p.GreedyStars();
-    d += 0.3 * std::log10(1.0 + static_cast<double>(it.states));
+    d += 0.3 * std::log10(1.0 + static_cast<double>(states));
     return d;
 }
+
+}  // namespace
 
 double Worth(const Candidate& c, const PlayerMeasures& p) {
     double w = CandidateScore(c);
@@ -73,6 +74,8 @@ double Worth(const Candidate& c, const PlayerMeasures& p) {
     w -= p.firstMoves ? 2.0 * p.firstMovesThreeStar / p.firstMoves : 0;
     return w;
 }
+
+namespace {
 
 // The guided levels drawn by hand: a single run of three, then a cascade whose first wave is one
 // run and whose second the fall makes.
@@ -95,6 +98,25 @@ Level CascadeLesson() {
 }
 
 }  // namespace
+
+std::vector<std::size_t> PackOrder(const std::vector<PlayerMeasures>& players, const std::vector<std::uint64_t>& states,
+                                   std::vector<bool>* breathers) {
+    std::vector<std::size_t> order(players.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return Difficulty(players[a], states[a]) < Difficulty(players[b], states[b]);
+    });
+    std::vector<bool> marks(order.size(), false);
+    if (order.size() >= 9) {
+        const std::size_t b1 = order[1], b2 = order[2], n = order.size();
+        order.erase(order.begin() + 1, order.begin() + 3);
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(n / 3), b1);
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(n * 2 / 3), b2);
+        marks[n / 3] = marks[n * 2 / 3] = true;
+    }
+    if (breathers) *breathers = marks;
+    return order;
+}
 
 bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
             const std::string& reportFile, const std::function<void(const std::string&)>& log) {
@@ -309,17 +331,14 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
             places.push_back(n);
             free.push_back(items[n]);
         }
-        std::stable_sort(free.begin(), free.end(),
-                         [](const Item& a, const Item& b) { return Difficulty(a) < Difficulty(b); });
-        if (free.size() >= 9) {
-            Item b1 = free[1], b2 = free[2];
-            b1.breather = b2.breather = true;
-            free.erase(free.begin() + 1, free.begin() + 3);
-            free.insert(free.begin() + static_cast<std::ptrdiff_t>(places.size() / 3), b1);
-            free.insert(free.begin() + static_cast<std::ptrdiff_t>(places.size() * 2 / 3), b2);
-        }
+        std::vector<PlayerMeasures> players;
+        std::vector<std::uint64_t> states;
+        for (const Item& it : free) players.push_back(it.players), states.push_back(it.states);
+        std::vector<bool> breathers;
+        const std::vector<std::size_t> order = PackOrder(players, states, &breathers);
         for (std::size_t k = 0; k < places.size(); ++k) {
-            ordered[places[k]] = free[k];
+            ordered[places[k]] = free[order[k]];
+            ordered[places[k]].breather = breathers[k];
             ordered[places[k]].level.levelId = places[k];
             ordered[places[k]].level.packId = pack;
         }

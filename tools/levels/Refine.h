@@ -8,8 +8,22 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "tools/levels/Generator.h"
+#include "tools/levels/Players.h"
 
 namespace Quillmoor::Levels {
+
+// Where the refine step puts a pack's levels (tutorials left out): in order of measured
+// difficulty, with the second and third easiest moved a third and two thirds of the way in as
+// breathers. One index into the inputs per place; `breathers` marks the places that hold one.
+std::vector<std::size_t> PackOrder(const std::vector<PlayerMeasures>& players, const std::vector<std::uint64_t>& states,
+                                   std::vector<bool>* breathers = nullptr);
+
+// What the refine step chooses a new board on: the curate score plus traps, set-up, deep
+// cascades, a kind kept for last and the border column, less the greedy chance.
+double Worth(const Candidate& c, const PlayerMeasures& p);
 
 bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
             const std::string& reportFile, const std::function<void(const std::string&)>& log);

@@ -95,6 +95,7 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
     std::map<std::string, std::vector<std::size_t>> silhouettes;
     int hard = 0, hardWithTrap = 0, tall = 0;
     int border = 0, deepCascade = 0, kept = 0, longRun = 0, insight = 0;
+    std::map<int, std::pair<int, int>> patterns;  // pack: patterned levels, misleading ones
     for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
         const CheckResult& r = results[i];
         const PlayerMeasures& p = players[i];
@@ -114,6 +115,11 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
                 errors.push_back(r.file + ": players: a greedy player (" + (largest ? "largest clear" : "any clear") +
                                  ") wins three stars " + Two(p.GreedyStars()) + " of the time, limit below " +
                                  Two(limit));
+        }
+        if (r.level.packId >= o.patternFromPack && r.level.packId <= o.patternToPack) {
+            auto& [any, misleading] = patterns[r.level.packId];
+            any += !p.pattern.empty() && !r.level.isTutorial;
+            misleading += p.pattern == "misleading" && !r.level.isTutorial;
         }
         if (level >= o.hardFrom) {
             ++hard;
@@ -139,6 +145,12 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
                          std::to_string(o.insightMoves) +
                          " moves or fewer have a tempting clear that loses or need a set-up move, at least " +
                          std::to_string(o.minInsight));
+    if (o.minPatterns > 0)
+        for (const auto& [pack, counts] : patterns)
+            if (counts.first < o.minPatterns || counts.second < 1)
+                errors.push_back("set: pack " + std::to_string(pack) + " has " + std::to_string(counts.first) +
+                                 " levels with a colour pattern, " + std::to_string(counts.second) +
+                                 " misleading; at least " + std::to_string(o.minPatterns) + ", one misleading");
     if (hard > 0 && hardWithTrap < o.hardTrapShare * hard)
         errors.push_back("set: " + std::to_string(hardWithTrap) + " of " + std::to_string(hard) + " levels from " +
                          std::to_string(o.hardFrom) +

@@ -28,7 +28,16 @@ struct SetRuleOptions {
     int minIdeaLevels = 0;
     int minInsight = 0;
     int insightMoves = 4;
+    // Designed boards: each pack from patternFromPack to patternToPack holds at least
+    // minPatterns levels whose start board shows a colour pattern (Patterns.h), one of them
+    // misleading. 0: not asked.
+    int minPatterns = 0;
+    int patternFromPack = 2;
+    int patternToPack = 4;
 };
+
+// Levels with a colour pattern each pack from 2 on must hold (packs 2 to 4 for now).
+constexpr int kMinPatternLevels = 6;
 
 // The ideas the tutorials teach, in the order they must come.
 enum class Lesson { Exchange, SlideAndFall, SingleRun, Cascade, BorderColumn };

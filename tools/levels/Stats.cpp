@@ -338,7 +338,8 @@ std::string DifficultySvg(const std::vector<CheckResult>& results, const std::ve
          "\" fill=\"#fdfcf7\"/>\n";
     s += "<text x=\"" + Fixed(left, 0) +
          "\" y=\"440\" font-size=\"14\">Players: greedy three-star chance (red), first moves that keep three stars "
-         "(green), trap or set-up needed (dots), ideas needed (ticks)</text>\n";
+         "(green), trap or set-up needed (dots), ideas needed (ticks), colour patterns (squares; filled: "
+         "misleading)</text>\n";
     for (int d = 0; d <= 4; ++d) {
         const double y = Y(d / 4.0);
         s += "<line x1=\"" + Fixed(left, 0) + "\" x2=\"" + Fixed(W - right, 0) + "\" y1=\"" + Fixed(y, 1) + "\" y2=\"" +
@@ -364,6 +365,10 @@ std::string DifficultySvg(const std::vector<CheckResult>& results, const std::ve
             marks += "<line x1=\"" + Fixed(X(i), 1) + "\" x2=\"" + Fixed(X(i), 1) + "\" y1=\"" +
                      Fixed(top + plotH + 24, 1) + "\" y2=\"" + Fixed(top + plotH + 24 - 3 * ideas, 1) +
                      "\" stroke=\"#2f855a\"/>\n";
+        if (!p.pattern.empty())
+            marks += "<rect x=\"" + Fixed(X(i) - 1.8, 1) + "\" y=\"" + Fixed(top + plotH + 32, 1) +
+                     "\" width=\"3.6\" height=\"3.6\" stroke=\"#b7791f\" fill=\"" +
+                     (p.pattern == "misleading" ? "#b7791f" : "none") + "\"/>\n";
     }
     s += "<polyline fill=\"none\" stroke=\"#c53030\" stroke-width=\"1.2\" points=\"" + greedy + "\"/>\n";
     s += "<polyline fill=\"none\" stroke=\"#2f855a\" stroke-width=\"1\" points=\"" + keep + "\"/>\n";

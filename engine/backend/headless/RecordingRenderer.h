@@ -2,6 +2,7 @@
 // scenario runner can check what a player would have seen without a window.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,15 @@ namespace Engine {
 class RecordingRenderer : public Renderer {
 public:
     void Render(World& world) override;
+    void Prepare(const std::string& sprite, const Rect& screenRect) override {
+        prepared_.push_back({sprite, screenRect});
+    }
+    // Every picture asked for ahead, in order.
+    struct Prepared {
+        std::string sprite;
+        Rect screenRect;
+    };
+    const std::vector<Prepared>& prepared() const { return prepared_; }
 
     const std::vector<DrawItem>& lastFrame() const { return lastFrame_; }
     long long frameCount() const { return frames_; }
@@ -24,6 +34,7 @@ public:
 private:
     std::vector<DrawItem> lastFrame_;
     long long frames_ = 0;
+    std::vector<Prepared> prepared_;
 };
 
 }  // namespace Engine

@@ -398,6 +398,15 @@ void SdlRenderer::Render(World& world) {
     invalid_ = false;
 }
 
+void SdlRenderer::Prepare(const std::string& sprite, const Rect& screenRect) {
+    // Before the first frame the scale is not known yet.
+    if (sprite.empty() || screenHeight_ <= 0) return;
+    const SDL_FRect dst = ToTarget(screenRect);
+    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    textures_.Prepare(sprite, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                      static_cast<int>(std::lround(dst.y + dst.h)) - y0);
+}
+
 void SdlRenderer::Draw(const DrawItem& item, const SDL_Rect& within) {
     SDL_RenderSetClipRect(renderer_, &within);
     if (item.kind == DrawKind::UiText)

@@ -42,6 +42,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Render(World& world) override;
+    // Makes the picture ahead at the size Render would draw it over that rectangle.
+    void Prepare(const std::string& sprite, const Rect& screenRect) override;
     // The next frame is drawn whole and copied to the render target whole: for when its pixels
     // were lost (an exposed or resized window, a lost device) or are about to be read.
     void Invalidate() { invalid_ = true; }

@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
@@ -49,6 +50,45 @@ std::uint64_t Fnv1a(std::string_view text) {
 }
 
 constexpr char kDiskMagic[4] = {'Q', 'M', 'P', '1'};
+
+// SDL_image's SVG rasteriser keeps nothing between calls, so the cache's thread may run it
+// while the frame loop runs it too.
+SDL_Surface* RasteriseSvg(std::string_view text, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    // ARGB8888 is the format SDL's software blitters have fast paths for; SDL_image gives ABGR.
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    return surface;
+}
+
+// Written beside and renamed into place, so a reader never sees half a file; `part` names the
+// file beside, one per writer.
+void WriteCached(const std::filesystem::path& file, const char* part, SDL_Surface* surface) {
+    const std::filesystem::path beside = file.string() + part;
+    {
+        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+        const std::int32_t size[2] = {surface->w, surface->h};
+        out.write(kDiskMagic, 4);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; y < surface->h && out; ++y)
+            out.write(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                      static_cast<std::streamsize>(surface->w) * 4);
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(beside, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(beside, file, ec);
+    if (ec) std::filesystem::remove(beside, ec);
+}
 
 // The SVG with its <svg> element sized w x h and told not to keep its view box's proportions;
 // empty when it has no view box to stretch.
@@ -133,6 +173,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const Resources& resour
 }
 
 SdlTextureCache::~SdlTextureCache() {
+    StopWorker();
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
 }
 
@@ -149,6 +190,7 @@ int SdlTextureCache::GrowSize(int pixels) { return StepSize(pixels + pixels / 4)
 
 void SdlTextureCache::NextFrame() {
     ++frame_;
+    TakePrepared();
     // Only sizes asked for in the frame just drawn go on counting.
     for (auto it = asked_.begin(); it != asked_.end();) {
         std::erase_if(it->second, [&](const Asked& a) { return a.last < frame_ - 1; });
@@ -207,7 +249,13 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     Key exact{std::string(resource), width, height};
     const long long streak = Streak(std::get<0>(exact), width, height);
     if (auto hit = entries_.find(exact); hit != entries_.end()) return Use(hit, opaque, solid);
-    if (streak > stillFrames) return Rasterise(exact, opaque, solid);
+    if (streak > stillFrames) {
+        // A large picture a pixel or so off one already made (a map piece that a scroll rounds
+        // a pixel taller) is made on the cache's thread; the one made is scaled meanwhile.
+        if (auto near = Nearest(std::get<0>(exact), width, height); near != entries_.end() && MadeAhead(exact))
+            return Use(near, opaque, solid);
+        return Rasterise(exact, opaque, solid);
+    }
     // Being scaled by an animation: what is made serves, scaled.
     if (auto hit = Nearest(std::get<0>(exact), width, height); hit != entries_.end()) return Use(hit, opaque, solid);
     Key grown{std::get<0>(exact), std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
@@ -216,7 +264,19 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
 }
 
 SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* solid) {
+    {
+        // Wanted now: made here, and no longer ahead (one in the thread's hands is let go when
+        // it comes back).
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+            if (it->key == key) {
+                if (it->made != nullptr) SDL_FreeSurface(it->made);
+                jobs_.erase(it);
+                break;
+            }
+    }
     const std::string& name = std::get<0>(key);
+    fprintf(stderr, "DBG rasterise %s %dx%d f%lld\n", name.c_str(), std::get<1>(key), std::get<2>(key), frame_);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
     const Source* source = FindSource(name);
@@ -314,6 +374,156 @@ SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::si
     return texture;
 }
 
+void SdlTextureCache::Prepare(std::string_view resource, int width, int height) {
+    if (width <= 0 || height <= 0 || resource.empty() || missing_.find(resource) != missing_.end()) return;
+    Key key{std::string(resource), std::min(width, kMaxSide), std::min(height, kMaxSide)};
+    if (entries_.find(key) != entries_.end()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return;
+    }
+    const Source* source = FindSource(std::get<0>(key));
+    if (source == nullptr) return;  // PNGs are read, not rasterised: nothing to gain
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    Job job{key, StretchedSvg(source->text, w, h), {}, nullptr, false};
+    // Without a view box to stretch it would come out at its own proportions: made when drawn.
+    if (job.svg.empty()) return;
+    if (w * h >= diskCacheMinPixels) {
+        // A large one only where the disk cache takes it: held in memory until drawn it would
+        // cost what the cache lets go of packs to save.
+        if (diskCache_.empty() || diskCacheBroken_) return;
+        job.diskFile = DiskFile(*source, w, h);
+        if (onDisk_.count(job.diskFile) != 0) return;
+        if (OpenCached(job.diskFile, w, h)) {
+            onDisk_.insert(job.diskFile);
+            return;
+        }
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!worker_.joinable() && !stop_) {
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error& e) {
+            // Nothing is lost: pictures are made when drawn, as without asking.
+            stop_ = true;
+            Log::Warning(std::string("pictures: no thread to make them ahead: ") + e.what());
+        }
+    }
+    if (stop_) return;
+    jobs_.push_back(std::move(job));
+    lock.unlock();
+    wake_.notify_one();
+}
+
+bool SdlTextureCache::MadeAhead(const Key& key) {
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    if (diskCache_.empty() || diskCacheBroken_ || w * h < diskCacheMinPixels) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; })) return true;
+    }
+    const Source* source = FindSource(std::get<0>(key));
+    if (source == nullptr) return false;
+    // On disk already: reading it back is quick, and is done now.
+    const std::filesystem::path file = DiskFile(*source, w, h);
+    if (onDisk_.count(file) != 0 || OpenCached(file, w, h)) return false;
+    Prepare(std::get<0>(key), w, h);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
+}
+
+void SdlTextureCache::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        busy_ = false;
+        auto next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.done; });
+        if (next == jobs_.end()) {
+            idle_.notify_all();
+            if (stop_) return;
+            wake_.wait(lock);
+            continue;
+        }
+        if (stop_) return;
+        busy_ = true;
+        const Key key = next->key;
+        const std::string svg = next->svg;
+        const std::filesystem::path diskFile = next->diskFile;
+        lock.unlock();
+        SDL_Surface* surface = RasteriseSvg(svg, std::get<1>(key), std::get<2>(key));
+        if (surface != nullptr && !diskFile.empty()) {
+            WriteCached(diskFile, ".ahead", surface);
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+#ifdef __GLIBC__
+            // The thread's own arena keeps the pages of the picture it made otherwise.
+            malloc_trim(0);
+#endif
+        }
+        lock.lock();
+        // The job may have gone meanwhile (drawn before it was ready, which made it then).
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key && !j.done; });
+        if (it == jobs_.end()) {
+            if (surface != nullptr) SDL_FreeSurface(surface);
+            continue;
+        }
+        it->made = surface;
+        it->done = true;
+    }
+}
+
+void SdlTextureCache::TakePrepared() {
+    std::vector<Job> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end() && static_cast<int>(done.size()) < kTakenPerFrame;)
+            if (it->done) {
+                done.push_back(std::move(*it));
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    for (Job& j : done) {
+        ++prepared_;
+        if (!j.diskFile.empty()) {
+            onDisk_.insert(j.diskFile);
+            continue;
+        }
+        if (j.made == nullptr) continue;  // could not be made: drawing it will say why
+        if (entries_.find(j.key) == entries_.end())
+            if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, j.made)) {
+                const SDL_Rect area = SolidArea(j.made->pixels, j.made->pitch, j.made->w, j.made->h);
+                Keep(j.key, texture, static_cast<std::size_t>(j.made->w) * static_cast<std::size_t>(j.made->h) * 4,
+                     area, nullptr, nullptr);
+            }
+        SDL_FreeSurface(j.made);
+    }
+}
+
+std::size_t SdlTextureCache::preparing() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+void SdlTextureCache::WaitForPrepared() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] {
+        return stop_ || (!busy_ && std::all_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.done; }));
+    });
+}
+
+void SdlTextureCache::StopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (Job& j : jobs_)
+        if (j.made != nullptr) SDL_FreeSurface(j.made);
+    jobs_.clear();
+}
+
 void SdlTextureCache::SetDiskCache(std::filesystem::path folder) {
     diskCache_ = std::move(folder);
     diskCacheBroken_ = false;
@@ -375,25 +585,8 @@ SDL_Texture* SdlTextureCache::ReadDiskTexture(const std::filesystem::path& file,
 }
 
 void SdlTextureCache::WriteDisk(const std::filesystem::path& file, SDL_Surface* surface) {
-    // Written beside and renamed into place, so a reader never sees half a file.
-    const std::filesystem::path part = file.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        const std::int32_t size[2] = {surface->w, surface->h};
-        out.write(kDiskMagic, 4);
-        out.write(reinterpret_cast<const char*>(size), sizeof size);
-        for (int y = 0; y < surface->h && out; ++y)
-            out.write(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                      static_cast<std::streamsize>(surface->w) * 4);
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    WriteCached(file, ".part", surface);
+    onDisk_.insert(file);
 }
 
 // The largest shipped picture is some 30 KB; one far beyond this would stall the first frame for

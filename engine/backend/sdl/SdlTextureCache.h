@@ -3,14 +3,18 @@
 // bounded by the bytes they hold (least recently drawn go first).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,9 +46,25 @@ public:
     // pixels that all are (empty when none is known), which hides whatever lies under it.
     SDL_Texture* Get(std::string_view resource, int width, int height, bool* opaque = nullptr,
                      SDL_Rect* solid = nullptr);
-    // Call once per frame before drawing: sizes are counted in frames, and pictures not drawn
-    // for `idleFrames` frames are let go.
+    // Call once per frame before drawing: sizes are counted in frames, pictures not drawn for
+    // `idleFrames` frames are let go, and pictures made ahead (Prepare) are taken in.
     void NextFrame();
+
+    // Asks for a picture to be made before it is drawn. A thread of the cache's own rasterises
+    // it (the SVG rasteriser keeps no state between calls), so no frame waits for it; the frame
+    // loop only takes the finished ones in, at most kTakenPerFrame a frame. A large one goes to
+    // the disk cache only, so that asking costs no memory and drawing it later reads it back in
+    // a few milliseconds (without a disk cache it is not made ahead); a small one is kept as if
+    // drawn (and let go as any picture not drawn is). A picture already made, on disk or asked for is
+    // not asked again; one drawn before it is ready is made then, as without asking.
+    void Prepare(std::string_view resource, int width, int height);
+    static constexpr int kTakenPerFrame = 4;
+    // Pictures asked for and not yet taken in.
+    std::size_t preparing() const;
+    // Blocks until the thread has made everything asked for so far (for tests and benchmarks;
+    // NextFrame still takes them in).
+    void WaitForPrepared();
+    long long prepared() const { return prepared_; }
 
     static constexpr int stillFrames = 6;
     // 15 s at 40 frames a second: a screen left that long is gone (a pack the player has
@@ -110,6 +130,21 @@ private:
                                                                          int height);
     SDL_Texture* Use(std::map<std::tuple<std::string, int, int>, Entry>::iterator hit, bool* opaque, SDL_Rect* solid);
     void LetGoOfIdle();
+    // A picture asked for ahead: what the thread needs to make it without the cache.
+    struct Job {
+        Key key;
+        std::string svg;  // the text as rasterised, sized and stretched
+        std::filesystem::path diskFile;  // empty: kept in memory instead
+        SDL_Surface* made = nullptr;  // the result, when kept in memory
+        bool done = false;
+    };
+    void Work();
+    // Whether a large picture is being made on the thread, asked for now when it is neither
+    // there nor on disk; false when it is to be made (or read back) here.
+    bool MadeAhead(const Key& key);
+    void TakePrepared();
+    // Stops the thread, waiting for the picture in hand.
+    void StopWorker();
 
     SDL_Renderer* renderer_;
     const Resources& resources_;
@@ -126,6 +161,17 @@ private:
     std::map<std::string, Source, std::less<>> sources_;
     long long frame_ = 0;
     std::map<std::string, std::vector<Asked>, std::less<>> asked_;
+
+    std::set<std::filesystem::path> onDisk_;  // disk cache files known to be there
+    long long prepared_ = 0;
+    // Shared with the thread, under mutex_: jobs in the order asked, the done ones at the front
+    // until taken in.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;  // the thread holds a job
+    bool stop_ = false;
+    std::thread worker_;
 };
 
 }  // namespace Engine

@@ -15,10 +15,10 @@ using Quillmoor::App::ParseGameFlags;
 
 TEST(GameFlags, EveryFlagIsRead) {
     std::string error;
-    auto f =
-        ParseGameFlags({"--level", "7", "--lang=de", "--data-dir", "/tmp/q", "--script", "s.json", "--screenshot",
-                        "shot.png", "--windowed", "720x1280", "--safe-top=88", "--test-panel", "--record", "r.json"},
-                       error);
+    auto f = ParseGameFlags(
+        {"--level", "7", "--lang=de", "--data-dir", "/tmp/q", "--script", "s.json", "--screenshot", "shot.png",
+         "--windowed", "720x1280", "--safe-top=88", "--test-panel", "--record", "r.json", "--frame-log", "frames.log"},
+        error);
     ASSERT_TRUE(f) << error;
     EXPECT_EQ(f->level, 7);
     EXPECT_EQ(f->lang, "de");
@@ -26,6 +26,7 @@ TEST(GameFlags, EveryFlagIsRead) {
     EXPECT_EQ(f->script, std::filesystem::path("s.json"));
     EXPECT_EQ(f->screenshot, std::filesystem::path("shot.png"));
     EXPECT_EQ(f->record, std::filesystem::path("r.json"));
+    EXPECT_EQ(f->frameLog, std::filesystem::path("frames.log"));
     EXPECT_EQ(f->windowed, std::make_pair(720, 1280));
     EXPECT_EQ(f->safeTop, 88);
     EXPECT_TRUE(f->testPanel);
@@ -59,6 +60,7 @@ TEST(GameFlags, BadInputIsRefusedNamingTheFlag) {
         {{"--safe-top", "-1"}, "--safe-top"},
         {{"--lang", ""}, "--lang"},
         {{"--script="}, "--script"},
+        {{"--frame-log"}, "--frame-log needs a value"},
         {{"--test-panel=1"}, "--test-panel takes no value"},
         {{"--level", "2", "--level", "3"}, "twice"},
     };
@@ -85,4 +87,5 @@ TEST(GameFlags, TheGameExitsWithStatusTwoOnBadFlagsAndZeroForHelp) {
     EXPECT_EQ(status("--lang xx-nowhere"), 2);
     EXPECT_EQ(status("--level 9998 --data-dir /tmp/qm-flags-test"), 2);  // no such level file
     EXPECT_EQ(status("--script /nonexistent/script.json"), 2);
+    EXPECT_EQ(status("--frame-log /nonexistent/folder/frames.log"), 2);  // cannot be written
 }

@@ -254,3 +254,31 @@ TEST(SetRulesTest, LaterPacksNeedEachIdea) {
     // Off unless asked.
     EXPECT_TRUE(Errors(set).empty()) << All(Errors(set));
 }
+
+TEST(SetRulesTest, PacksTwoToFourNeedDesignedPatterns) {
+    struct Case {
+        int pack;
+        int patterned;  // levels of the pack with a pattern
+        int misleading;  // of those, misleading ones
+        bool refused;
+    };
+    const Case cases[] = {{2, 6, 1, false}, {3, 5, 1, true}, {4, 6, 0, true}, {2, 8, 2, false},
+                          // Packs 1 and 5 on are not asked yet.
+                          {1, 0, 0, false}, {5, 2, 0, false}};
+    SetRuleOptions options;
+    options.minPatterns = 6;
+    for (const Case& c : cases) {
+        auto set = Tutorials();
+        for (int i = 0; i < 8; ++i) {
+            const int number = (c.pack - 1) * 30 + 6 + i;
+            Entry e = Make(number, {1, 2 + i, 1});
+            e.result.level.packId = c.pack;
+            if (i < c.patterned) e.players.pattern = i < c.misleading ? "misleading" : "mirror";
+            set.push_back(e);
+        }
+        const auto errors = Errors(set, options);
+        EXPECT_EQ(Mentions(errors, "set: pack " + std::to_string(c.pack) + " has"), c.refused)
+            << "pack " << c.pack << " patterned " << c.patterned << " misleading " << c.misleading << "\n"
+            << All(errors);
+    }
+}

@@ -2,7 +2,10 @@
 // while an animation scales them; solid parts; and what the cache lets go of.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/backend/sdl/SdlOffscreen.h"
@@ -198,6 +201,111 @@ TEST(SdlTextureCache, LargePicturesAreKeptOnDiskForTheNextStart) {
         SDL_Texture* t = cache.Get("Sprites/Halves", 300, 300);
         EXPECT_EQ(cache.readFromDisk(), 0);
         EXPECT_EQ(firstPixel(t), 0xFF0000FFu);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Pixels of a picture as drawn pixel for pixel onto a target of its size.
+std::vector<std::uint32_t> PixelsOf(SdlOffscreen& target, SDL_Texture* t) {
+    std::vector<std::uint32_t> out;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) out.push_back(target.Pixel(x, y));
+    return out;
+}
+
+TEST(SdlTextureCache, PicturesAskedForAheadAreTakenInAFewAFrameAsTheyWouldBeDrawn) {
+    const int w = 120, h = 400;  // under the disk cache's size
+    SdlOffscreen target(w, h);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    SdlTextureCache ahead(target.renderer(), resources), whole(target.renderer(), resources);
+    ahead.Prepare("Sprites/Bands", 600, 2000);  // large, and no disk cache to take it: not made ahead
+    EXPECT_EQ(ahead.preparing(), 0u);
+    ahead.Prepare("Sprites/Bands", w, h);
+    ahead.Prepare("Sprites/Bands", w, h);  // asked twice, made once
+    ahead.Prepare("Sprites/Nowhere", w, h);  // no such picture: nothing to do
+    const int sizes = SdlTextureCache::kTakenPerFrame + 2;
+    for (int i = 1; i <= sizes; ++i) ahead.Prepare("Sprites/Halves", 10 * i, 10 * i);
+    EXPECT_EQ(ahead.preparing(), static_cast<std::size_t>(1 + sizes));
+    ahead.WaitForPrepared();
+    EXPECT_EQ(ahead.rasterised(), 0);  // made, but not in the cache until a frame takes them
+    // A frame takes in a few at most, so that no frame is held up by a heap of them.
+    ahead.NextFrame();
+    EXPECT_EQ(ahead.count(), static_cast<std::size_t>(SdlTextureCache::kTakenPerFrame));
+    ahead.NextFrame();
+    EXPECT_EQ(ahead.count(), static_cast<std::size_t>(1 + sizes));
+    EXPECT_EQ(ahead.preparing(), 0u);
+    const long long made = ahead.rasterised();
+
+    // Drawn: the picture made ahead, nothing rasterised again, the same pixels.
+    SDL_Texture* ready = ahead.Get("Sprites/Bands", w, h);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ahead.rasterised(), made);
+    EXPECT_EQ(PixelsOf(target, ready), PixelsOf(target, whole.Get("Sprites/Bands", w, h)));
+}
+
+TEST(SdlTextureCache, LargePicturesAskedForAheadGoToTheDiskCacheOnly) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("qm_picture_ahead_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        cache.Prepare("Sprites/Bands", 300, 600);
+        cache.Prepare("Sprites/Halves", 30, 30);  // small: kept in memory
+        cache.WaitForPrepared();
+        cache.NextFrame();
+        EXPECT_EQ(cache.count(), 1u);
+        EXPECT_EQ(cache.bytes(), 30u * 30u * 4u);
+        // Drawn: read back from the file.
+        cache.Get("Sprites/Bands", 300, 600);
+        EXPECT_EQ(cache.readFromDisk(), 1);
+        // Drawn before it is ready, it is made then, and no longer waited for.
+        cache.Prepare("Sprites/Bands", 300, 900);
+        cache.Get("Sprites/Bands", 300, 900);
+        EXPECT_EQ(cache.preparing(), 0u);
+        cache.WaitForPrepared();
+        cache.NextFrame();
+    }
+    {
+        // The next start finds them on disk: nothing to make.
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        cache.Prepare("Sprites/Bands", 300, 600);
+        cache.Prepare("Sprites/Bands", 300, 900);
+        EXPECT_EQ(cache.preparing(), 0u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SdlTextureCache, ALargePictureHeldAPixelOffIsMadeOnTheThreadWhileTheOneMadeServes) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("qm_picture_off_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        SdlTextureCache cache(target.renderer(), resources);
+        cache.SetDiskCache(folder);
+        SDL_Texture* made = cache.Get("Sprites/Bands", 300, 960);
+        // A scroll rounds it a pixel taller, and it holds still there.
+        SDL_Texture* shown = nullptr;
+        for (int frame = 0; frame <= SdlTextureCache::stillFrames + 1; ++frame) {
+            cache.NextFrame();
+            shown = cache.Get("Sprites/Bands", 300, 961);
+        }
+        EXPECT_EQ(shown, made);
+        EXPECT_EQ(cache.rasterised(), 1);
+        EXPECT_EQ(cache.preparing(), 1u);
+        cache.WaitForPrepared();
+        cache.NextFrame();
+        shown = cache.Get("Sprites/Bands", 300, 961);
+        int w = 0, h = 0;
+        SDL_QueryTexture(shown, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(h, 961);
+        EXPECT_EQ(cache.readFromDisk(), 1);
     }
     std::filesystem::remove_all(folder);
 }
