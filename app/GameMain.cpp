@@ -13,6 +13,7 @@
 
 #include "app/FrameLog.h"
 #include "app/GameFlags.h"
+#include "engine/backend/sdl/NativeWindow.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/backend/sdl/SdlMixer.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -260,7 +261,10 @@ int main(int argc, char** argv) {
                 SDL_GetWindowSize(host.window(), &ww, &wh);
                 SDL_GetRendererOutputSize(host.sdlRenderer(), &dw, &dh);
                 const Letterbox& box = host.letterbox();
+                // The X window's id, for a driver that cannot find the window by its process.
+                const unsigned long xid = NativeWindowId(host.window());
                 return nlohmann::ordered_json{{"size", {ww, wh}},
+                                              {"xid", xid},
                                               {"drawable", {dw, dh}},
                                               {"box", {box.x, box.y, box.width, box.height}},
                                               {"fullscreen", host.IsFullscreen()},

@@ -185,19 +185,19 @@ void Animator::Update() {
         if (t.trigger >= 0) triggers_[static_cast<std::size_t>(t.trigger)] = false;
         Enter(t.to);
     }
-    if (holdLoops && controller_->states[static_cast<std::size_t>(state_)].loop) {
-        // Posed once, then left alone: the frame's draw list stays as it was.
-        if (!held_ || time_ != 0) {
-            time_ = 0;
-            nextEvent_ = 0;
-            ApplyPose();
-            held_ = true;
-        }
-        return;
-    }
     float remaining = world().deltaTime();
     for (int passEnds = 0; passEnds < kMaxPassEnds && !ended_; ++passEnds) {
         const AnimatorState& state = controller_->states[static_cast<std::size_t>(state_)];
+        if (holdLoops && state.loop) {
+            // Posed once, then left alone: the frame's draw list stays as it was.
+            if (!held_ || time_ != 0) {
+                time_ = 0;
+                nextEvent_ = 0;
+                ApplyPose();
+                held_ = true;
+            }
+            return;
+        }
         const float length = controller_->ClipOf(state_).length;
         if (time_ + remaining < length) {
             time_ += remaining;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +21,21 @@ public:
 
     AudioClip(std::string name, float length, long long handle = 0)
         : name_(std::move(name)), length_(length), handle_(handle) {}
+    // The length is measured when first asked for: a mixer that only times its voices (the
+    // headless one) then reads no file header for a clip it never plays to its end.
+    AudioClip(std::string name, std::function<float()> measure, long long handle)
+        : name_(std::move(name)), length_(0), handle_(handle), measure_(std::move(measure)) {}
 
     // "Sounds/Click": the resource name without extension.
     const std::string& name() const { return name_; }
     // Seconds.
-    float length() const { return length_; }
+    float length() const {
+        if (measure_) {
+            length_ = measure_();
+            measure_ = nullptr;
+        }
+        return length_;
+    }
     // The loading mixer's handle; 0 when the clip has no samples (missing file, silent mixer).
     long long handle() const { return handle_; }
 
@@ -45,8 +56,9 @@ public:
 
 private:
     std::string name_;
-    float length_;
+    mutable float length_;
     long long handle_;
+    mutable std::function<float()> measure_;
 };
 
 }  // namespace Engine

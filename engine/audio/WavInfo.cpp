@@ -2,9 +2,13 @@
 // the header is read; a data chunk longer than the file (a writer that died) counts what is there.
 #include "engine/audio/WavInfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
 
 namespace Engine {
 
@@ -66,24 +70,33 @@ std::optional<WavInfo> WavInfo::Parse(std::string_view b, std::uint64_t fileSize
 }
 
 std::optional<WavInfo> WavInfo::Read(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "cannot open " + path.string());
-    in.seekg(0, std::ios::end);
-    auto total = static_cast<std::uint64_t>(in.tellg());
+    // Plain calls: a clip's length is read the first time it plays, inside a frame.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        return Fail(error, "cannot open " + path.string());
+    }
+    const auto total = static_cast<std::uint64_t>(st.st_size);
     // Headers are small: 4 KiB nearly always holds one, and 64 KiB covers any metadata chunks a
-    // tool puts before "data". Every clip's length is read at start, so the short read comes first.
+    // tool puts before "data".
     std::optional<WavInfo> info;
     std::string head;
     for (std::size_t want : {std::size_t{4 * 1024}, std::size_t{64 * 1024}}) {
         if (!head.empty() && head.size() >= total) break;  // the whole file was read already
         head.assign(want, '\0');
-        in.clear();
-        in.seekg(0);
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, head.data() + got, want - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        head.resize(got);
         info = Parse(head, total, error);
         if (info) break;
     }
+    ::close(fd);
     if (!info && error != nullptr) *error += " (" + path.string() + ")";
     return info;
 }

@@ -64,6 +64,7 @@ void Component::DefineMethod(std::string name, std::function<void()> method) {
             m = std::move(method);
             return;
         }
+    if (methods_.empty()) methods_.reserve(8);
     methods_.emplace_back(std::move(name), std::move(method));
 }
 

@@ -72,7 +72,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool updates_ = true;  // false once the plain Update was reached
+    bool parked_ = false;  // off the world's update list while its object is inactive
+    bool parkedStart_ = false;  // the same for the list of those still to start
     long long serial_ = 0;
+    long long awakeOrder_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };
 

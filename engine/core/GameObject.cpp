@@ -34,7 +34,11 @@ RectTransform& GameObject::rectTransform() const {
 
 void GameObject::RefreshHierarchyActive() {
     const Transform* p = transform_->parent();
+    const bool was = hierarchyActive_;
     hierarchyActive_ = activeSelf_ && (p == nullptr || p->gameObject().hierarchyActive_);
+    if (hierarchyActive_ && !was)
+        for (auto& c : components_)
+            if (c->parked_ || c->parkedStart_) world_->Unpark(*c);
     for (Transform* c : transform_->children()) c->gameObject().RefreshHierarchyActive();
 }
 

@@ -72,7 +72,13 @@ const std::vector<std::pair<Component*, void*>>& World::Catch(KindList& list) co
     }
     for (; list.scanned < components_.size(); ++list.scanned) {
         Component* c = components_[list.scanned];
-        if (void* t = list.cast(c)) list.found.emplace_back(c, t);
+        // A failed cast is slow and fails again for every component of that kind.
+        const std::type_info* kind = &typeid(*c);
+        if (list.misses.contains(kind)) continue;
+        if (void* t = list.cast(c))
+            list.found.emplace_back(c, t);
+        else
+            list.misses.insert(kind);
     }
     return list.found;
 }
@@ -81,12 +87,18 @@ void World::Attach(GameObject& owner, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = &owner;
     c.serial_ = ++serial_;
+    // Most objects that have components have several.
+    if (owner.components_.empty()) owner.components_.reserve(4);
     owner.components_.push_back(std::move(component));
     owner.ForgetKinds();
     components_.push_back(&c);
     ++componentsVersion_;
     updaters_.push_back(&c);
-    if (dynamic_cast<IRaycastTarget*>(&c) != nullptr) raycastTargets_.push_back(&c);
+    // A cross-cast is slow and the answer is the same for every component of a kind.
+    auto kind = raycastKinds_.find(&typeid(c));
+    if (kind == raycastKinds_.end())
+        kind = raycastKinds_.emplace(&typeid(c), dynamic_cast<IRaycastTarget*>(&c) != nullptr).first;
+    if (kind->second) raycastTargets_.push_back(&c);
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(Ref<Component>(&c));
         return;
@@ -98,6 +110,7 @@ void World::Awaken(Component& c) {
     if (c.IsDestroying()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        c.awakeOrder_ = ++awakeSerial_;
         unstarted_.push_back(&c);
         c.Awake();
     }
@@ -112,10 +125,13 @@ void World::BeginBatch() { ++batchDepth_; }
 void World::EndBatch() {
     assert(batchDepth_ > 0);
     if (--batchDepth_ > 0) return;
-    auto pending = std::move(pendingAwake_);
-    pendingAwake_.clear();
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingAwake_);
     for (auto& ref : pending)
         if (Component* c = ref.Get(); c != nullptr && c->gameObject().activeInHierarchy()) Awaken(*c);
+    // The next batch (often the next object from a template) reuses the room.
+    pending.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(pending);
 }
 
 void World::SetHierarchyActive(GameObject& go, bool active) {
@@ -455,30 +471,102 @@ void World::ProcessInput() {
 
 // ---------------------------------------------------------------- the frame
 
+namespace {
+// Puts a parked component back into a list kept in `order`; during a pass over the list, the
+// pass's index and end move with it, as it was on the list when the pass began.
+template <class Order>
+void Reinsert(std::vector<Component*>& list, Component& c, Order order, bool passing, std::size_t& index,
+              std::size_t& end, bool& unsorted) {
+    // Outside a pass the list is put in order once, before the next pass (a board takes many
+    // blocks from the pool at once).
+    if (!passing) {
+        list.push_back(&c);
+        unsorted = true;
+        return;
+    }
+    auto at = std::lower_bound(list.begin(), list.end(), order(c),
+                               [&](const Component* a, long long key) { return order(*a) < key; });
+    const auto position = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    ++end;
+    if (position <= index) ++index;
+}
+
+template <class Order>
+void Reorder(std::vector<Component*>& list, Order order, bool& unsorted) {
+    if (!unsorted) return;
+    unsorted = false;
+    std::sort(list.begin(), list.end(), [&](const Component* a, const Component* b) { return order(*a) < order(*b); });
+}
+}  // namespace
+
+long long World::StartOrder(const Component& c) { return c.awakeOrder_; }
+long long World::UpdateOrder(const Component& c) { return c.serial_; }
+
 void World::UpdateComponents() {
     auto live = [](const Component* c) { return c->enabled_ && !c->destroying_ && c->gameObject_->hierarchyActive_; };
     if (!unstarted_.empty()) {
-        const std::vector<Component*> pending = unstarted_;  // a Start may make new components
-        for (Component* c : pending) {
+        // Up to the count at the start: a Start may make new components, which start next frame.
+        // Those on inactive objects wait off the list, like the updates below.
+        Reorder(unstarted_, StartOrder, unstartedUnsorted_);
+        starting_ = true;
+        startCount_ = unstarted_.size();
+        for (startIndex_ = 0; startIndex_ < startCount_; ++startIndex_) {
+            Component* c = unstarted_[startIndex_];
             if (c->started_ || !live(c)) continue;
             c->started_ = true;
             c->Start();
         }
-        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+        starting_ = false;
+        std::erase_if(unstarted_, [](Component* c) {
+            if (c->started_) return true;
+            if (c->gameObject_->hierarchyActive_) return false;
+            c->parkedStart_ = true;
+            return true;
+        });
     }
     // By index and up to the count at the start: components made during Update wait for the
     // next frame, and nothing leaves the list before the end of the frame.
     // Most components (images, texts, transforms' helpers) have no Update: after their first
     // frame they are not visited.
-    const std::size_t count = updaters_.size();
+    // Components on inactive objects (the pooled blocks) are set aside too, and put back in
+    // their place as soon as their object is active again (Unpark), even during this loop.
+    Reorder(updaters_, UpdateOrder, updatersUnsorted_);
+    updating_ = true;
+    updateCount_ = updaters_.size();
     bool plain = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
+    bool dormant = false;
+    for (updateIndex_ = 0; updateIndex_ < updateCount_; ++updateIndex_) {
+        Component* c = updaters_[updateIndex_];
+        if (!c->gameObject_->hierarchyActive_) {
+            dormant = true;
+            continue;
+        }
         if (!c->started_ || !live(c)) continue;
         c->Update();
         plain = plain || !c->updates_;
     }
-    if (plain) std::erase_if(updaters_, [](const Component* c) { return !c->updates_; });
+    updating_ = false;
+    if (plain || dormant)
+        std::erase_if(updaters_, [](Component* c) {
+            if (!c->updates_) return true;
+            if (c->gameObject_->hierarchyActive_) return false;
+            c->parked_ = true;
+            return true;
+        });
+}
+
+void World::Unpark(Component& c) {
+    if (c.parkedStart_) {
+        c.parkedStart_ = false;
+        if (!c.destroying_)
+            Reinsert(unstarted_, c, StartOrder, starting_, startIndex_, startCount_, unstartedUnsorted_);
+    }
+    if (c.parked_) {
+        c.parked_ = false;
+        if (c.updates_ && !c.destroying_)
+            Reinsert(updaters_, c, UpdateOrder, updating_, updateIndex_, updateCount_, updatersUnsorted_);
+    }
 }
 
 void World::ApplicationQuit() {

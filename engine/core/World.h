@@ -3,6 +3,7 @@
 // World.cpp, where it is implemented.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -189,6 +192,9 @@ private:
     void DoLoadScene(const std::string& name);
     void ProcessInput();
     void UpdateComponents();
+    void Unpark(Component& c);
+    static long long StartOrder(const Component& c);
+    static long long UpdateOrder(const Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
@@ -200,6 +206,7 @@ private:
         std::size_t scanned = 0;  // components_ looked at so far
         std::uint64_t version = 0;  // of the last compaction seen
         std::vector<std::pair<Component*, void*>> found;
+        std::unordered_set<const std::type_info*> misses;  // kinds that are not this one
     };
     template <class T>
     const std::vector<std::pair<Component*, void*>>& OfType() const {
@@ -215,9 +222,21 @@ private:
     mutable std::deque<KindList> kinds_;
     std::uint64_t componentsVersion_ = 1;
     std::uint64_t compactions_ = 0;
-    std::vector<Component*> updaters_;  // the same, less those without an Update of their own
+    // The same, less those without an Update of their own and those set aside while their object
+    // is inactive (parked).
+    std::vector<Component*> updaters_;
+    bool updating_ = false;
+    std::size_t updateIndex_ = 0;
+    std::size_t updateCount_ = 0;
     std::vector<Component*> raycastTargets_;  // the components that are IRaycastTarget, creation order
-    std::vector<Component*> unstarted_;  // awoken, Start not yet run
+    std::unordered_map<const std::type_info*, bool> raycastKinds_;  // whether a kind is one
+    std::vector<Component*> unstarted_;  // awoken, Start not yet run, in the order they woke
+    long long awakeSerial_ = 0;
+    bool unstartedUnsorted_ = false;
+    bool updatersUnsorted_ = false;
+    bool starting_ = false;
+    std::size_t startIndex_ = 0;
+    std::size_t startCount_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Component>> graveComponents_;  // destroyed, freed at the next compaction

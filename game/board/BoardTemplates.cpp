@@ -47,8 +47,9 @@ std::vector<Sprite> ElementSprites() {
 }
 
 void RegisterBoardTemplates(World& world) {
-    auto reported = std::make_shared<bool>(false);
-    world.RegisterTemplate("Block", [reported](Transform* parent) -> GameObject& {
+    // The seven controllers are looked up once and shared by every block the template makes.
+    auto controllers = std::make_shared<std::vector<std::shared_ptr<const AnimatorController>>>();
+    world.RegisterTemplate("Block", [controllers](Transform* parent) -> GameObject& {
         auto& go = GameObject::Create("Block", parent);
         auto& sr = go.AddComponent<SpriteRenderer>();
         auto& collider = go.AddComponent<Collider2D>();
@@ -59,14 +60,14 @@ void RegisterBoardTemplates(World& world) {
         auto& block = go.AddComponent<Block>();
         block.sr = Ref<SpriteRenderer>(&sr);
         block.animator = Ref<Animator>(&animator);
-        for (int i = 0; i < Block::CountElements; ++i)
-            block.animatorsBlock.push_back(
-                LoadAnimatorController(std::string("Block_") + Block::TypeName(static_cast<Block::EBlockType>(i))));
-        if (!*reported) {
-            *reported = true;
-            for (const auto& controller : block.animatorsBlock)
+        if (controllers->empty()) {
+            for (int i = 0; i < Block::CountElements; ++i)
+                controllers->push_back(
+                    LoadAnimatorController(std::string("Block_") + Block::TypeName(static_cast<Block::EBlockType>(i))));
+            for (const auto& controller : *controllers)
                 if (controller) ReportMissingEvents(*controller);
         }
+        block.animatorsBlock = *controllers;
         go.AddComponent<Quillmoor::Pool::PoolObject>();
         return go;
     });

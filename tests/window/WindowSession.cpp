@@ -204,12 +204,22 @@ bool Session::StartGame(const Options& options, std::string& why) {
     game_ = Spawn(argv, env, folder_ / "game.log");
     gameStatus_ = -1;
     // The window is there once it is mapped; SDL names the process that owns it.
-    const auto end = Clock::now() + std::chrono::seconds(60);
+    const auto started = Clock::now(), end = started + std::chrono::seconds(60);
     while (Clock::now() < end) {
         std::string out;
         if (Xdo("search --onlyvisible --pid " + std::to_string(game_), &out) == 0 && !out.empty()) {
             window_ = out.substr(0, out.find('\n'));
             break;
+        }
+        // On a crowded machine the search by process has come back empty for a whole minute while
+        // the game ran; the game also says which window is its own.
+        if (Clock::now() - started > std::chrono::seconds(3)) {
+            const nlohmann::json st = State(2);
+            const nlohmann::json* xid = st.is_object() ? &st["window"]["host"]["xid"] : nullptr;
+            if (xid != nullptr && xid->is_number_unsigned() && xid->get<unsigned long>() != 0) {
+                window_ = std::to_string(xid->get<unsigned long>());
+                break;
+            }
         }
         if (WaitExit(game_, 0.1) != -1) {
             game_ = -1;

@@ -18,7 +18,10 @@ long long HeadlessMixer::Now() const { return world_.nowMicros(); }
 
 std::shared_ptr<AudioClip> HeadlessMixer::LoadClip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    auto clip = std::make_shared<AudioClip>(std::string(name), AudioClip::LengthOf(resources_, name), nextClip_++);
+    const Resources& resources = resources_;
+    auto clip = std::make_shared<AudioClip>(
+        std::string(name), [&resources, n = std::string(name)] { return AudioClip::LengthOf(resources, n); },
+        nextClip_++);
     clips_.emplace(std::string(name), clip);
     return clip;
 }
@@ -31,12 +34,22 @@ VoiceId HeadlessMixer::Play(const AudioClip& clip, float volume, bool mute, bool
     v.volume = std::clamp(volume, 0.f, 1.f);
     v.mute = mute;
     v.startMicros = Now();
-    v.lengthMicros = std::max<long long>(1, std::llround(static_cast<double>(clip.length()) * 1e6));
+    auto known = clips_.find(clip.name());
+    if (loop && known != clips_.end() && known->second.get() == &clip)
+        v.unmeasured = known->second;
+    else
+        v.lengthMicros = std::max<long long>(1, std::llround(static_cast<double>(clip.length()) * 1e6));
     ForgetOldVoices();
     voices_[v.id] = v;
     if (!loop) playedEffects_.push_back(v.clip);
     Record(EventKind::Play, v);
     return v.id;
+}
+
+long long HeadlessMixer::LengthMicros(const Voice& v) {
+    if (v.lengthMicros == 0 && v.unmeasured)
+        v.lengthMicros = std::max<long long>(1, std::llround(static_cast<double>(v.unmeasured->length()) * 1e6));
+    return v.lengthMicros;
 }
 
 HeadlessMixer::Voice* HeadlessMixer::Find(VoiceId voice) {
@@ -108,7 +121,7 @@ void HeadlessMixer::SetMute(VoiceId voice, bool mute) {
 bool HeadlessMixer::IsPlaying(VoiceId voice) const {
     const Voice* v = FindVoice(voice);
     if (v == nullptr || v->stopped || v->paused) return false;
-    return v->loop || Now() - v->startMicros - v->pausedTotalMicros < v->lengthMicros;
+    return v->loop || Now() - v->startMicros - v->pausedTotalMicros < LengthMicros(*v);
 }
 
 float HeadlessMixer::Position(VoiceId voice) const {
@@ -116,7 +129,7 @@ float HeadlessMixer::Position(VoiceId voice) const {
     if (v == nullptr) return 0;
     long long end = v->paused ? v->pausedAtMicros : Now();
     long long played = end - v->startMicros - v->pausedTotalMicros;
-    played = v->loop ? played % v->lengthMicros : std::min(played, v->lengthMicros);
+    played = v->loop ? played % LengthMicros(*v) : std::min(played, LengthMicros(*v));
     return static_cast<float>(static_cast<double>(played) / 1e6);
 }
 

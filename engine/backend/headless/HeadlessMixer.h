@@ -38,12 +38,15 @@ public:
         bool stopped = false;
         bool paused = false;
         long long startMicros = 0;
-        long long lengthMicros = 0;
+        // A loop's length is only needed for its position; its clip is measured then.
+        mutable long long lengthMicros = 0;
+        std::shared_ptr<const AudioClip> unmeasured;
         long long pausedAtMicros = 0;
         long long pausedTotalMicros = 0;
     };
 
-    // Clip lengths come from the WAV headers under `resources`.
+    // Clip lengths come from the sound files' headers under `resources`, read when a length is
+    // first needed.
     HeadlessMixer(const World& world, const Resources& resources);
 
     std::shared_ptr<AudioClip> LoadClip(std::string_view name) override;
@@ -82,6 +85,7 @@ private:
     Voice* Find(VoiceId voice);
     long long Now() const;
     void Record(EventKind kind, const Voice& v);
+    static long long LengthMicros(const Voice& v);
 
     const World& world_;
     const Resources& resources_;

@@ -276,7 +276,6 @@ SDL_Texture* SdlTextureCache::Rasterise(const Key& key, bool* opaque, SDL_Rect* 
             }
     }
     const std::string& name = std::get<0>(key);
-    fprintf(stderr, "DBG rasterise %s %dx%d f%lld\n", name.c_str(), std::get<1>(key), std::get<2>(key), frame_);
     SDL_Surface* surface = nullptr;
     std::filesystem::path diskFile;
     const Source* source = FindSource(name);

@@ -310,3 +310,33 @@ TEST_F(AnimatorTest, PlayOfAnUnknownStateKeepsTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held loops (reduced motion): a looping state shows its first pose and stays; a state that
+// does not loop plays as ever and comes back to the held pose; letting go plays the loop again.
+TEST_F(AnimatorTest, AHeldLoopStandsAtItsFirstPoseWhileOtherStatesPlay) {
+    Begin();
+    Step(4);  // a quarter into the breath
+    ASSERT_NE(animator->transform().localScale, Vec3::One());
+    animator->holdLoops = true;
+    Step(1);
+    EXPECT_EQ(animator->transform().localScale, Vec3::One()) << "back to the first pose at once";
+    Step(20);
+    EXPECT_EQ(animator->transform().localScale, Vec3::One());
+    EXPECT_FLOAT_EQ(animator->stateTime(), 0);
+    EXPECT_TRUE(receiver->calls.empty()) << "a held loop sends nothing";
+    animator->SetTrigger("go");
+    Step(1);
+    EXPECT_EQ(animator->currentState(), "Go");
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.75f);
+    Step(4);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Mid", "GoEnd"}));
+    EXPECT_EQ(animator->transform().localScale, Vec3::One());
+    animator->holdLoops = false;
+    Step(4);
+    EXPECT_NE(animator->transform().localScale, Vec3::One()) << "let go, it breathes again";
+}
+
+}  // namespace

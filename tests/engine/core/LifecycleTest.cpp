@@ -98,6 +98,85 @@ TEST_F(LifecycleTest, UpdatesKeepCreationOrderAfterComponentsWithoutUpdateAreLef
               (Lines{"a:Update", "b:Update", "c:Update", "d:Update", "a:Update", "b:Update", "c:Update", "d:Update"}));
 }
 
+// Turns an object on or off from its own Update, once.
+class Switcher : public Probe {
+public:
+    using Probe::Probe;
+    GameObject* target = nullptr;
+    bool to = true;
+
+protected:
+    void Update() override {
+        Probe::Update();
+        if (target != nullptr) target->SetActive(to);
+        target = nullptr;
+    }
+};
+
+// Objects that stay inactive for a while are off the update list; back on, each update comes in
+// creation order, in the same frame when something earlier in that frame turned its object on.
+TEST_F(LifecycleTest, ReactivatedObjectsUpdateInCreationOrder) {
+    auto& first = GameObject::Create("first");
+    auto& early = first.AddComponent<Switcher>("early");
+    auto& a = GameObject::Create("a");
+    a.AddComponent<Probe>("a");
+    auto& parent = GameObject::Create("parent");
+    auto& b = GameObject::Create("b", &parent.transform());
+    b.AddComponent<Probe>("b");
+    auto& c = GameObject::Create("c");
+    c.AddComponent<Probe>("c");
+    auto& last = GameObject::Create("last");
+    auto& late = last.AddComponent<Switcher>("late");
+    host.StepFrame();
+    a.SetActive(false);
+    parent.SetActive(false);
+    c.SetActive(false);
+    for (int i = 0; i < 3; ++i) host.StepFrame();
+    Take();
+    auto updates = [](const Lines& lines) {
+        Lines out;
+        for (const auto& l : lines)
+            if (l.ends_with(":Update")) out.push_back(l);
+        return out;
+    };
+    // Turned on from an earlier component's Update: updated in that frame; from a later one's:
+    // from the next frame on; by moving out from under an inactive parent: like any activation.
+    early.target = &c;
+    late.target = &a;
+    host.StepFrame();
+    EXPECT_EQ(updates(Take()), (Lines{"early:Update", "c:Update", "late:Update"}));
+    b.transform().SetParent(nullptr);
+    host.StepFrame();
+    EXPECT_EQ(updates(Take()), (Lines{"early:Update", "a:Update", "b:Update", "c:Update", "late:Update"}));
+    // Turned off before its turn: no update; after it: from the next frame on.
+    early.target = &a;
+    early.to = false;
+    late.target = &b;
+    late.to = false;
+    host.StepFrame();
+    EXPECT_EQ(updates(Take()), (Lines{"early:Update", "b:Update", "c:Update", "late:Update"}));
+    host.StepFrame();
+    EXPECT_EQ(updates(Take()), (Lines{"early:Update", "c:Update", "late:Update"}));
+}
+
+// Woken, then switched off before their first frame: they start when back on, in the order
+// they woke, whatever the order they came back in.
+TEST_F(LifecycleTest, ObjectsSwitchedOffBeforeTheirStartStartInWakingOrder) {
+    auto& x = GameObject::Create("x");
+    x.AddComponent<Probe>("x");
+    auto& y = GameObject::Create("y");
+    y.AddComponent<Probe>("y");
+    x.SetActive(false);
+    y.SetActive(false);
+    host.StepFrame();
+    host.StepFrame();
+    Take();
+    y.SetActive(true);
+    x.SetActive(true);
+    host.StepFrame();
+    EXPECT_EQ(Take(), (Lines{"y:OnEnable", "x:OnEnable", "x:Start", "y:Start", "x:Update", "y:Update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
     auto& parent = GameObject::Create("p");
     parent.SetActive(false);

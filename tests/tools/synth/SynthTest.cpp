@@ -354,18 +354,22 @@ TEST(SynthShippedSounds, AsAPlayerHearsThem) {
     EXPECT_LE(loudSpread, 1.0);
     EXPECT_LE(spread(&Figures::smallSpeaker).first, 2.0) << "balance on a phone speaker";
 
+    std::map<std::string, Figures> effects;
     for (const char* name : {"Click", "Swipe", "Destroy", "Win", "Lose"}) {
         SCOPED_TRACE(name);
         Audio a;
         std::string error;
         ASSERT_TRUE(Wav::Read((built / (std::string(name) + ".wav")).string(), a, error)) << error;
         const Figures f = Loudness::Measure(a, false);
+        effects[name] = f;
         EXPECT_GE(f.integrated - loudMean, 2.0) << "over the music";
         EXPECT_LE(f.integrated - loudMean, 6.0) << "not a jump";
         EXPECT_LE(f.truePeak, -1.0);
         EXPECT_LE(Loudness::OnsetSeconds(a), 0.010);
         EXPECT_LE(Loudness::TailDb(a), -50.0) << "cut off";
     }
+    // The two endings of a level are heard alike on a phone, neither drowned by the other.
+    EXPECT_NEAR(effects["Lose"].smallSpeaker, effects["Win"].smallSpeaker, 2.0) << "lose against win, small speaker";
 }
 
 }  // namespace
