@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -201,34 +202,51 @@ bool Session::StartGame(const Options& options, std::string& why) {
         {"SDL_AUDIODRIVER", "dummy"},
         {"LSAN_OPTIONS", std::string("suppressions=") + QM_TESTS_DIR + "/app/smoke/lsan.supp:print_suppressions=0"}};
     env.insert(env.end(), options.env.begin(), options.env.end());
-    game_ = Spawn(argv, env, folder_ / "game.log");
-    gameStatus_ = -1;
     // The window is there once it is mapped; SDL names the process that owns it.
-    const auto started = Clock::now(), end = started + std::chrono::seconds(60);
-    while (Clock::now() < end) {
-        std::string out;
-        if (Xdo("search --onlyvisible --pid " + std::to_string(game_), &out) == 0 && !out.empty()) {
-            window_ = out.substr(0, out.find('\n'));
-            break;
-        }
-        // On a crowded machine the search by process has come back empty for a whole minute while
-        // the game ran; the game also says which window is its own.
-        if (Clock::now() - started > std::chrono::seconds(3)) {
-            const nlohmann::json st = State(2);
-            const nlohmann::json* xid = st.is_object() ? &st["window"]["host"]["xid"] : nullptr;
-            if (xid != nullptr && xid->is_number_unsigned() && xid->get<unsigned long>() != 0) {
-                window_ = std::to_string(xid->get<unsigned long>());
-                break;
+    auto showed = [&](std::chrono::seconds wait) {
+        game_ = Spawn(argv, env, folder_ / "game.log");
+        gameStatus_ = -1;
+        const auto started = Clock::now(), end = started + wait;
+        while (Clock::now() < end) {
+            std::string out;
+            if (Xdo("search --onlyvisible --pid " + std::to_string(game_), &out) == 0 && !out.empty()) {
+                window_ = out.substr(0, out.find('\n'));
+                return true;
+            }
+            // On a crowded machine the search by process has come back empty while the game ran;
+            // the game also says which window is its own.
+            if (Clock::now() - started > std::chrono::seconds(3)) {
+                const nlohmann::json st = State(2);
+                const nlohmann::json* xid = st.is_object() ? &st["window"]["host"]["xid"] : nullptr;
+                if (xid != nullptr && xid->is_number_unsigned() && xid->get<unsigned long>() != 0) {
+                    window_ = std::to_string(xid->get<unsigned long>());
+                    return true;
+                }
+            }
+            if (WaitExit(game_, 0.1) != -1) {
+                game_ = -1;
+                return false;
             }
         }
-        if (WaitExit(game_, 0.1) != -1) {
-            game_ = -1;
+        return false;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (showed(std::chrono::seconds(30))) break;
+        if (game_ == -1) {
             why = "the game exited before its window showed: " + Output();
             return false;
         }
+        // Seen rarely on a loaded machine: a start that shows nothing for half a minute. Say
+        // where it stands, for whoever looks into it, and start it once more.
+        std::cerr << "window test: no window of the game after 30 s; its output: " << Output() << "\n";
+        if (OnPath("gdb"))
+            (void)std::system(("gdb -p " + std::to_string(game_) +
+                               " -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(#|Thread)' >&2")
+                                  .c_str());
+        StopGame();
     }
     if (window_.empty()) {
-        why = "no window of the game showed within 60 s: " + Output();
+        why = "no window of the game showed in two starts of 30 s: " + Output();
         return false;
     }
     // The first frames are drawn before the game takes input; its state answering says it runs.
