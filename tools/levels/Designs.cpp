@@ -72,26 +72,13 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
         if (log) log(s);
     };
     std::string error;
-    const auto files = CollectLevelFiles(inDir, error);
-    if (!error.empty() || files.size() != static_cast<std::size_t>(kLevels)) {
-        say(error.empty() ? inDir.string() + ": expected " + std::to_string(kLevels) + " level files" : error);
-        return false;
-    }
     say("checking and measuring the set it starts from");
-    const auto results = CheckAll(files, jobs);
-    for (const CheckResult& r : results)
-        if (!r.Ok()) {
-            say(r.errors.front());
-            return false;
-        }
-    const auto measured = MeasureAll(results, jobs, {}, false);
+    std::vector<CheckResult> results;
+    std::vector<PlayerMeasures> measured;
+    if (!MeasureSet(inDir, jobs, true, log, results, measured)) return false;
     std::vector<Item> items(kLevels + 1);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const int n = results[i].level.levelId;
-        if (n < 1 || n > kLevels) {
-            say(results[i].file + ": level_id " + std::to_string(n) + " outside 1.." + std::to_string(kLevels));
-            return false;
-        }
         items[n] = {results[i].level, measured[i], results[i].states, {}, {}, measured[i].pattern, {}, n};
         if (!items[n].pattern.empty())
             items[n].detail = ClassifyPattern(StartBoard(results[i].level), results[i].moves).detail;

@@ -106,32 +106,48 @@ std::vector<std::size_t> PackOrder(const std::vector<PlayerMeasures>& players, c
     return order;
 }
 
+bool MeasureSet(const std::filesystem::path& dir, int jobs, bool wholeSet,
+                const std::function<void(const std::string&)>& log, std::vector<CheckResult>& results,
+                std::vector<PlayerMeasures>& measured) {
+    auto say = [&](const std::string& s) {
+        if (log) log(s);
+    };
+    std::string error;
+    const auto files = CollectLevelFiles(dir, error);
+    if (!error.empty() || (wholeSet && files.size() != static_cast<std::size_t>(kLevels))) {
+        say(error.empty() ? dir.string() + ": expected " + std::to_string(kLevels) + " level files" : error);
+        return false;
+    }
+    results = CheckAll(files, jobs);
+    for (const CheckResult& r : results)
+        if (!r.Ok()) {
+            say(r.errors.front());
+            return false;
+        }
+    if (wholeSet)
+        for (const CheckResult& r : results)
+            if (r.level.levelId < 1 || r.level.levelId > kLevels) {
+                say(r.file + ": level_id " + std::to_string(r.level.levelId) + " outside 1.." +
+                    std::to_string(kLevels));
+                return false;
+            }
+    measured = MeasureAll(results, jobs, {}, false);
+    return true;
+}
+
 bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
             const std::string& reportFile, const std::function<void(const std::string&)>& log) {
     auto say = [&](const std::string& s) {
         if (log) log(s);
     };
     std::string error;
-    const auto files = CollectLevelFiles(inDir, error);
-    if (!error.empty() || files.size() != static_cast<std::size_t>(kLevels)) {
-        say(error.empty() ? inDir.string() + ": expected " + std::to_string(kLevels) + " level files" : error);
-        return false;
-    }
     say("checking and measuring the set it starts from");
-    const auto results = CheckAll(files, jobs);
-    for (const CheckResult& r : results)
-        if (!r.Ok()) {
-            say(r.errors.front());
-            return false;
-        }
-    const auto measured = MeasureAll(results, jobs, {}, false);
+    std::vector<CheckResult> results;
+    std::vector<PlayerMeasures> measured;
+    if (!MeasureSet(inDir, jobs, true, log, results, measured)) return false;
     std::vector<Item> items(kLevels + 1);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const int n = results[i].level.levelId;
-        if (n < 1 || n > kLevels) {
-            say(results[i].file + ": level_id " + std::to_string(n) + " outside 1.." + std::to_string(kLevels));
-            return false;
-        }
         items[n] = {
             results[i].level, measured[i], results[i].states, results[i].solutionsAtMin, {}, {}, false, false, n};
     }
@@ -365,18 +381,9 @@ bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& out
 bool OrderPacks(const std::filesystem::path& dir, int firstPack, int jobs, std::vector<std::string>& moved,
                 const std::function<void(const std::string&)>& log) {
     std::string error;
-    const auto files = CollectLevelFiles(dir, error);
-    if (!error.empty()) {
-        if (log) log(error);
-        return false;
-    }
-    const auto results = CheckAll(files, jobs);
-    for (const CheckResult& r : results)
-        if (!r.Ok()) {
-            if (log) log(r.errors.front());
-            return false;
-        }
-    const auto measured = MeasureAll(results, jobs, {}, false);
+    std::vector<CheckResult> results;
+    std::vector<PlayerMeasures> measured;
+    if (!MeasureSet(dir, jobs, false, log, results, measured)) return false;
     std::map<int, std::vector<std::size_t>> packs;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const int n = results[i].level.levelId;

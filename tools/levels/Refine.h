@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/Checker.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/Players.h"
 
@@ -24,6 +25,13 @@ std::vector<std::size_t> PackOrder(const std::vector<PlayerMeasures>& players, c
 // What the refine step chooses a new board on: the curate score plus traps, set-up, deep
 // cascades, a kind kept for last and the border column, less the greedy chance.
 double Worth(const Candidate& c, const PlayerMeasures& p);
+
+// A set read from `dir`, every level checked (its proof) and measured by the players, in the
+// order of the files. False, with the first fault told to `log`, when a file fails its check,
+// or, with `wholeSet`, when the set is not levels 1 to 240.
+bool MeasureSet(const std::filesystem::path& dir, int jobs, bool wholeSet,
+                const std::function<void(const std::string&)>& log, std::vector<CheckResult>& results,
+                std::vector<PlayerMeasures>& measured);
 
 bool Refine(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
             const std::string& reportFile, const std::function<void(const std::string&)>& log);
