@@ -128,32 +128,33 @@ bool Runner::Setup(const Script& script) {
     return true;
 }
 
-bool Runner::WaitStill(std::size_t index) {
-    auto still = [this] {
-        GameController* gc = GameController::instance.Get();
-        if (gc == nullptr) return true;
-        // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
-        const LoadingController* overlay = gc->loadingController.Get();
-        if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() || gc->hintSearching() ||
-            !gc->restJudged() || (overlay != nullptr && overlay->IsFading()))
-            return false;
-        // A tapped move waits for the board to rest before it is played.
-        if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
-            return false;
-        // A dialog still popping up or closing cannot be clicked yet.
-        if (gc->blockPause) return false;
-        auto settled = [](const GameObject* p) {
-            return p == nullptr || !p->activeInHierarchy() || std::abs(p->transform().localScale.x - 1) <= 1e-4f;
-        };
-        for (const auto* panel : {&gc->uiWinPanel, &gc->uiLosePanel, &gc->uiRateUsPanel, &gc->uiSettingsPanel})
-            if (!settled(panel->Get())) return false;
-        if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
-            if (ps->IsAnimating() || !settled(ps->panel.Get()) || !settled(ps->resetConfirmPanel.Get())) return false;
-        }
-        return true;
+bool Runner::IsStill() {
+    GameController* gc = GameController::instance.Get();
+    if (gc == nullptr) return true;
+    // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
+    const LoadingController* overlay = gc->loadingController.Get();
+    if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() || gc->hintSearching() ||
+        !gc->restJudged() || (overlay != nullptr && overlay->IsFading()))
+        return false;
+    // A tapped move waits for the board to rest before it is played.
+    if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
+        return false;
+    // A dialog still popping up or closing cannot be clicked yet.
+    if (gc->blockPause) return false;
+    auto settled = [](const GameObject* p) {
+        return p == nullptr || !p->activeInHierarchy() || std::abs(p->transform().localScale.x - 1) <= 1e-4f;
     };
+    for (const auto* panel : {&gc->uiWinPanel, &gc->uiLosePanel, &gc->uiRateUsPanel, &gc->uiSettingsPanel})
+        if (!settled(panel->Get())) return false;
+    if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
+        if (ps->IsAnimating() || !settled(ps->panel.Get()) || !settled(ps->resetConfirmPanel.Get())) return false;
+    }
+    return true;
+}
+
+bool Runner::WaitStill(std::size_t index) {
     const Micros until = d_.world->nowMicros() + ToMicros(stillLimitSeconds);
-    while (!still()) {
+    while (!IsStill()) {
         if (d_.world->nowMicros() >= until)
             return Fail(index, "the board was not still within " + std::to_string(static_cast<int>(stillLimitSeconds)) +
                                    " virtual seconds");

@@ -43,6 +43,9 @@ public:
     // The state a dump prints.
     nlohmann::ordered_json Dump(const std::string& label);
 
+    // The board at rest and judged, no dialog moving: what a `still` step waits for.
+    bool IsStill();
+
     // Longest a `still` step waits, in virtual seconds.
     double stillLimitSeconds = 60;
 

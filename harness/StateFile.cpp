@@ -51,6 +51,7 @@ void StateFile::Poll() {
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         nlohmann::ordered_json state = runner_.Dump("state");
+        state["still"] = runner_.IsStill();
         state["window"] = Where();
         out << state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
         out.flush();

@@ -17,7 +17,7 @@ void ClickButton(Session& s, const nlohmann::json& state, const std::string& nam
     s.Click(b[0].get<int>(), b[1].get<int>());
 }
 
-// Level 9 as shipped: its reference opens with (2, 0) right; (0, 0) left leaves it.
+// Level 9 as shipped: its reference opens with (1, 0) right; (0, 0) left into the border leaves it.
 TEST(WindowHint, OffTheReferenceTheFingerShowsTheSearchsMove) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     Session s("hint");
@@ -31,7 +31,7 @@ TEST(WindowHint, OffTheReferenceTheFingerShowsTheSearchsMove) {
     const auto [bx, by] = CellAt(state, -1, 0);
     ASSERT_GE(x, 0) << state.dump();
     s.Drag(x, y, bx, by);
-    state = s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 1 && j["input"] == true; });
+    state = s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 1 && j["still"] == true; });
     ASSERT_EQ(state["currentMove"], 1) << state.dump();
 
     ClickButton(s, state, "HintButton");
@@ -50,7 +50,8 @@ TEST(WindowHint, OffTheReferenceTheFingerShowsTheSearchsMove) {
     const auto from = CellAt(state, state["hint"][0][0], state["hint"][0][1]);
     const auto to = CellAt(state, state["hint"][1][0], state["hint"][1][1]);
     s.Drag(from.first, from.second, to.first, to.second);
-    state = s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 2 && j["input"] == true; });
+    // The banner is judged at the rest after the move, a frame or more after input opens.
+    state = s.WaitFor([](const nlohmann::json& j) { return j["currentMove"] == 2 && j["still"] == true; });
     EXPECT_EQ(state["currentMove"], 2) << state.dump();
     EXPECT_EQ(state["banner"], "Best from here: 2 more moves, 1 star") << state.dump();
     EXPECT_EQ(s.Quit(), 0) << s.Output();
