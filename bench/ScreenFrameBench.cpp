@@ -91,7 +91,13 @@ BENCHMARK(BM_StandingStillFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark:
 // The frame's draw list alone, as the renderer collects it.
 void BM_StandingStillDrawList(benchmark::State& state) {
     Screen screen(ScriptFor(state.range(0) != 0, true));
-    for (auto _ : state) benchmark::DoNotOptimize(Engine::SdlRenderer::FrameItems(screen.host.world()));
+    // Kept from frame to frame, as the renderer keeps them.
+    std::vector<Engine::DrawItem> items;
+    std::vector<Engine::UiDrawItem> ui;
+    for (auto _ : state) {
+        Engine::SdlRenderer::FrameItems(screen.host.world(), items, ui);
+        benchmark::DoNotOptimize(items.data());
+    }
     state.SetLabel(state.range(0) != 0 ? "map at 235" : "game screen of 235");
 }
 BENCHMARK(BM_StandingStillDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

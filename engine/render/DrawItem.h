@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -41,5 +42,21 @@ struct DrawItem {
     // Every member: a renderer that compares frames must see any change that can be drawn.
     bool operator==(const DrawItem&) const = default;
 };
+
+// Back to a fresh item, its strings keeping their storage: a list refilled every frame with
+// much the same names allocates nothing.
+inline void Recycle(DrawItem& item) {
+    std::string name = std::move(item.objectName), sprite = std::move(item.sprite), text = std::move(item.text),
+                font = std::move(item.font);
+    item = DrawItem{};
+    name.clear();
+    sprite.clear();
+    text.clear();
+    font.clear();
+    item.objectName = std::move(name);
+    item.sprite = std::move(sprite);
+    item.text = std::move(text);
+    item.font = std::move(font);
+}
 
 }  // namespace Engine

@@ -37,19 +37,37 @@ void RemoveDrawListCollector(int id) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == id; }), list.end());
 }
 
-std::vector<DrawItem> CollectSpriteDraws(World& world) {
+void CollectSpriteDraws(World& world, std::vector<DrawItem>& out) {
     // The camera is looked up in this world rather than the current runtime's.
     Camera* camera = Camera::MainOf(world);
-    std::vector<std::pair<const SpriteRenderer*, DrawItem>> found;
+    // Sorted as small keys; the items are then filled in that order.
+    struct Found {
+        const SpriteRenderer* sr;
+        int sortingOrder;
+        long long creationSerial;
+        long long id;
+    };
+    std::vector<Found> found;
     for (SpriteRenderer* sr : world.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->enabled() || !sr->hasSprite()) continue;
+        found.push_back({sr, sr->sortingOrder, sr->gameObject().creationSerial(), sr->GetInstanceID()});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.creationSerial != b.creationSerial) return a.creationSerial < b.creationSerial;
+        return a.id < b.id;
+    });
+    out.resize(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const SpriteRenderer* sr = found[i].sr;
+        DrawItem& item = out[i];
+        Recycle(item);
         const Transform& t = sr->transform();
         const Vec3 p = t.position();
         const Vec3 s = t.lossyScale();
-        DrawItem item;
         item.objectName = sr->gameObject().name();
-        item.creationSerial = sr->gameObject().creationSerial();
-        item.sortingOrder = sr->sortingOrder;
+        item.creationSerial = found[i].creationSerial;
+        item.sortingOrder = found[i].sortingOrder;
         item.sprite = sr->sprite.resource;
         item.color = sr->color;
         // A negative x scale mirrors the picture, as flipX does; both together cancel.
@@ -57,29 +75,31 @@ std::vector<DrawItem> CollectSpriteDraws(World& world) {
         const float w = sr->sprite.size.x * std::abs(s.x), h = sr->sprite.size.y * std::abs(s.y);
         item.worldRect = {p.x - w / 2, p.y - h / 2, w, h};
         if (camera != nullptr) item.screenRect = camera->WorldToScreenRect(item.worldRect);
-        found.emplace_back(sr, std::move(item));
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.second.sortingOrder != b.second.sortingOrder) return a.second.sortingOrder < b.second.sortingOrder;
-        if (a.second.creationSerial != b.second.creationSerial)
-            return a.second.creationSerial < b.second.creationSerial;
-        return a.first->GetInstanceID() < b.first->GetInstanceID();
-    });
+}
+
+void CollectDrawList(World& world, std::vector<DrawItem>& items) {
+    CollectSpriteDraws(world, items);
+    if (collectors().list.empty()) return;
+    // A copy: a collector may register or remove collectors.
+    const auto list = collectors().list;
+    for (const auto& [id, collect] : list) collect(world, items);
+    const auto byLayer = [](const DrawItem& a, const DrawItem& b) {
+        return static_cast<int>(a.layer) < static_cast<int>(b.layer);
+    };
+    if (!std::is_sorted(items.begin(), items.end(), byLayer)) std::stable_sort(items.begin(), items.end(), byLayer);
+}
+
+std::vector<DrawItem> CollectSpriteDraws(World& world) {
     std::vector<DrawItem> out;
-    out.reserve(found.size());
-    for (auto& f : found) out.push_back(std::move(f.second));
+    CollectSpriteDraws(world, out);
     return out;
 }
 
 std::vector<DrawItem> CollectDrawList(World& world) {
-    std::vector<DrawItem> items = CollectSpriteDraws(world);
-    // A copy: a collector may register or remove collectors.
-    const auto list = collectors().list;
-    for (const auto& [id, collect] : list) collect(world, items);
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        return static_cast<int>(a.layer) < static_cast<int>(b.layer);
-    });
-    return items;
+    std::vector<DrawItem> out;
+    CollectDrawList(world, out);
+    return out;
 }
 
 }  // namespace Engine

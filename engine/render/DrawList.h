@@ -23,5 +23,8 @@ void RemoveDrawListCollector(int id);
 std::vector<DrawItem> CollectSpriteDraws(World& world);
 // The whole frame: items behind the world, the sprites, items in front.
 std::vector<DrawItem> CollectDrawList(World& world);
+// The same into a list kept from frame to frame, whose items are refilled in place.
+void CollectSpriteDraws(World& world, std::vector<DrawItem>& out);
+void CollectDrawList(World& world, std::vector<DrawItem>& out);
 
 }  // namespace Engine

@@ -11,5 +11,7 @@ namespace Engine {
 class World;
 
 std::vector<UiDrawItem> CollectUiDrawList(World& world);
+// The same into a list kept from frame to frame (cleared first).
+void CollectUiDrawList(World& world, std::vector<UiDrawItem>& out);
 
 }  // namespace Engine

@@ -17,23 +17,22 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-DrawItem FromUi(const UiDrawItem& ui) {
-    DrawItem d;
+void FromUi(UiDrawItem&& ui, DrawItem& d) {
+    Recycle(d);
     d.kind = ui.kind == UiDrawKind::Text ? DrawKind::UiText : DrawKind::UiSprite;
     d.layer = ui.inFrontOfWorld ? DrawLayer::Front : DrawLayer::Behind;
-    d.objectName = ui.objectName;
+    d.objectName = std::move(ui.objectName);
     d.sortingOrder = ui.sortingOrder;
-    d.sprite = ui.sprite;
+    d.sprite = std::move(ui.sprite);
     d.color = ui.color;
     d.screenRect = ui.rect;
     d.clipped = ui.clipped;
     d.clip = ui.clip;
     d.uv = ui.uv;
     d.fillAmount = ui.fillAmount;
-    d.text = ui.text;
+    d.text = std::move(ui.text);
     d.fontPixelSize = ui.fontPixelSize;
-    d.font = ui.font;
-    return d;
+    d.font = std::move(ui.font);
 }
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
@@ -84,17 +83,18 @@ SdlRenderer::~SdlRenderer() {
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
 }
 
-bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
+bool SdlRenderer::Same(const Drawn& d, const Drawn& o) const {
     auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     };
-    if (textureWidth != o.textureWidth || textureHeight != o.textureHeight || !same(bounds, o.bounds)) return false;
-    if (!picture || !o.picture) return item == o.item;
+    const DrawItem &a = items_[d.index], &b = itemsBefore_[o.index];
+    if (d.textureWidth != o.textureWidth || d.textureHeight != o.textureHeight || !same(d.bounds, o.bounds))
+        return false;
+    if (!d.picture || !o.picture) return a == b;
     // The picture is drawn at `target` and clipped to `bounds`; the fractional rectangles and
     // the clip are already in those.
-    const DrawItem &a = item, &b = o.item;
     // Numbers first: the strings rarely differ when everything else is the same.
-    if (!same(target, o.target) || textSize != o.textSize || a.kind != b.kind || a.layer != b.layer ||
+    if (!same(d.target, o.target) || d.textSize != o.textSize || a.kind != b.kind || a.layer != b.layer ||
         a.creationSerial != b.creationSerial || a.sortingOrder != b.sortingOrder || !(a.color == b.color) ||
         a.flipX != b.flipX || a.clipped != b.clipped || !(a.uv == b.uv) || a.fillAmount != b.fillAmount)
         return false;
@@ -102,19 +102,28 @@ bool SdlRenderer::Drawn::operator==(const Drawn& o) const {
     return a.sprite == b.sprite && a.objectName == b.objectName;
 }
 
-std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
-    std::vector<DrawItem> items = CollectDrawList(world);
+void SdlRenderer::FrameItems(World& world, std::vector<DrawItem>& out, std::vector<UiDrawItem>& ui) {
+    CollectDrawList(world, out);
     const bool hasUi =
-        std::any_of(items.begin(), items.end(), [](const DrawItem& d) { return d.kind != DrawKind::Sprite; });
-    if (hasUi) return items;
+        std::any_of(out.begin(), out.end(), [](const DrawItem& d) { return d.kind != DrawKind::Sprite; });
+    if (hasUi) return;
+    CollectUiDrawList(world, ui);
+    const std::size_t sprites = out.size();
+    const auto behind = static_cast<std::size_t>(
+        std::count_if(ui.begin(), ui.end(), [](const UiDrawItem& u) { return !u.inFrontOfWorld; }));
+    out.resize(sprites + ui.size());
+    // The sprites after what is behind them; items are swapped, not copied, so each keeps its
+    // strings' storage for refilling.
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sprites),
+                out.begin() + static_cast<std::ptrdiff_t>(sprites + behind));
+    std::size_t back = 0, front = behind + sprites;
+    for (UiDrawItem& u : ui) FromUi(std::move(u), out[u.inFrontOfWorld ? front++ : back++]);
+}
+
+std::vector<DrawItem> SdlRenderer::FrameItems(World& world) {
     std::vector<DrawItem> out;
-    const std::vector<UiDrawItem> ui = CollectUiDrawList(world);
-    out.reserve(items.size() + ui.size());
-    for (const UiDrawItem& u : ui)
-        if (!u.inFrontOfWorld) out.push_back(FromUi(u));
-    for (DrawItem& d : items) out.push_back(std::move(d));
-    for (const UiDrawItem& u : ui)
-        if (u.inFrontOfWorld) out.push_back(FromUi(u));
+    std::vector<UiDrawItem> ui;
+    FrameItems(world, out, ui);
     return out;
 }
 
@@ -217,7 +226,6 @@ bool SdlRenderer::Place(const DrawItem& item, Drawn& drawn) {
     bounds = Intersect(bounds, {0, 0, areaWidth_, areaHeight_});
     if (Empty(bounds)) return false;
     drawn.bounds = bounds;
-    drawn.item = item;
     return true;
 }
 
@@ -231,12 +239,14 @@ void SdlRenderer::FindDamage(const SDL_Rect& area) {
         // The usual frame: the same things, some of them moved or changed.
         // What changed under something solid drawn later, and there in both frames, shows
         // nowhere (blocks breathing under a dialog's panel): only the parts outside it count.
-        std::vector<SDL_Rect> pieces, rest;
+        same_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) same_[i] = Same(drawn_[i], lastDrawn_[i]) ? 1 : 0;
+        std::vector<SDL_Rect>&pieces = pieces_, &rest = rest_;
         auto addVisible = [&](std::size_t i, const SDL_Rect& r) {
             pieces.assign(1, r);
             for (std::size_t j = i + 1; j < n && !pieces.empty(); ++j) {
                 const SDL_Rect& solid = drawn_[j].solid;
-                if (Empty(solid) || !(drawn_[j] == lastDrawn_[j])) continue;
+                if (Empty(solid) || same_[j] == 0) continue;
                 rest.clear();
                 for (const SDL_Rect& p : pieces) Subtract(p, solid, rest);
                 pieces.swap(rest);
@@ -244,16 +254,16 @@ void SdlRenderer::FindDamage(const SDL_Rect& area) {
             for (const SDL_Rect& p : pieces) add(p);
         };
         for (std::size_t i = 0; i < n; ++i)
-            if (!(drawn_[i] == lastDrawn_[i])) {
+            if (same_[i] == 0) {
                 addVisible(i, drawn_[i].bounds);
                 addVisible(i, lastDrawn_[i].bounds);
             }
     } else {
         // Things came or went: what lies between the unchanged start and end of the lists.
         std::size_t head = 0;
-        while (head < n && head < m && drawn_[head] == lastDrawn_[head]) ++head;
+        while (head < n && head < m && Same(drawn_[head], lastDrawn_[head])) ++head;
         std::size_t tail = 0;
-        while (tail < n - head && tail < m - head && drawn_[n - 1 - tail] == lastDrawn_[m - 1 - tail]) ++tail;
+        while (tail < n - head && tail < m - head && Same(drawn_[n - 1 - tail], lastDrawn_[m - 1 - tail])) ++tail;
         for (std::size_t i = head; i < n - tail; ++i) add(drawn_[i].bounds);
         for (std::size_t i = head; i < m - tail; ++i) add(lastDrawn_[i].bounds);
     }
@@ -322,22 +332,29 @@ void SdlRenderer::Render(World& world) {
     areaWidth_ = vp.w;
     areaHeight_ = vp.h;
     if (!canvas && !targetKeepsPixels_) invalid_ = true;
-    lastFrame_ = FrameItems(world);
-    const std::size_t cover = FirstShown(lastFrame_, vp);
-    const bool covered = cover < lastFrame_.size();
+    // The last frame's items stay for comparing; the list before it is refilled.
+    std::swap(items_, itemsBefore_);
+    FrameItems(world, items_, ui_);
+    const std::size_t cover = FirstShown(items_, vp);
+    const bool covered = cover < items_.size();
     drawn_.clear();
-    for (std::size_t i = covered ? cover : 0; i < lastFrame_.size(); ++i) {
+    for (std::size_t i = covered ? cover : 0; i < items_.size(); ++i) {
         Drawn d;
-        if (Place(lastFrame_[i], d)) drawn_.push_back(std::move(d));
+        d.index = i;
+        if (Place(items_[i], d)) drawn_.push_back(d);
     }
     const SDL_Rect area{0, 0, vp.w, vp.h};
     // The bars show the scene's backdrop carried on: a new backdrop redraws them, and with them
     // the whole frame.
     const bool letterboxed = vp.x > 0 || vp.y > 0 || vp.w < outW || vp.h < outH;
-    const DrawItem* backdrop = letterboxed ? Backdrop(lastFrame_, cover, vp) : nullptr;
-    if (backdrop == nullptr ? lastBackdrop_.has_value() : !(lastBackdrop_ && *lastBackdrop_ == *backdrop))
+    const DrawItem* backdrop = letterboxed ? Backdrop(items_, cover, vp) : nullptr;
+    if (backdrop == nullptr) {
+        if (lastBackdrop_.has_value()) invalid_ = true;
+        lastBackdrop_.reset();
+    } else if (!(lastBackdrop_ && *lastBackdrop_ == *backdrop)) {
         invalid_ = true;
-    lastBackdrop_ = backdrop != nullptr ? std::optional<DrawItem>(*backdrop) : std::nullopt;
+        lastBackdrop_ = *backdrop;
+    }
     const bool whole = invalid_ || covered != lastCovered_ || !(background == lastBackground_);
     if (whole)
         damage_.assign(1, area);
@@ -372,7 +389,7 @@ void SdlRenderer::Render(World& world) {
         }
         for (const Drawn& d : lastDrawn_) {
             const SDL_Rect within = Intersect(d.bounds, region);
-            if (!Empty(within)) Draw(d.item, within);
+            if (!Empty(within)) Draw(items_[d.index], within);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

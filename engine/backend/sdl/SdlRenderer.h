@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/SdlTextureCache.h"
 #include "engine/render/DrawItem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiDrawItem.h"
 
 namespace Engine {
 
@@ -65,22 +66,25 @@ public:
     const std::vector<SDL_Rect>& changedOnTarget() const { return changedOnTarget_; }
 
     // What the last frame drew, in order (for tests).
-    const std::vector<DrawItem>& lastFrame() const { return lastFrame_; }
+    const std::vector<DrawItem>& lastFrame() const { return items_; }
     SdlTextureCache& textures() { return textures_; }
 
     // The frame as drawn: canvases behind, sprites, canvases in front. The UI is taken from the
     // canvases unless a draw-list collector has already added it.
     static std::vector<DrawItem> FrameItems(World& world);
+    // The same into lists kept from frame to frame: `out`'s items are refilled in place, `ui`
+    // holds the canvases' items on the way.
+    static void FrameItems(World& world, std::vector<DrawItem>& out, std::vector<UiDrawItem>& ui);
 
     // The whole render target to a PNG file (call after drawing, before presenting); false with
     // the reason in `error` when it cannot be read or written.
     static bool SaveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string& error);
 
 private:
-    // One thing drawn, as far as the pixels go: the item, the size of the picture it showed
-    // and where on the game's area it could have changed pixels.
+    // One thing drawn, as far as the pixels go: the item (by its place in its frame's list), the
+    // size of the picture it showed and where on the game's area it could have changed pixels.
     struct Drawn {
-        DrawItem item;
+        std::size_t index = 0;
         int textureWidth = 0, textureHeight = 0;
         SDL_Rect bounds{0, 0, 0, 0};
         // Where it certainly covers whatever lies under it.
@@ -91,8 +95,9 @@ private:
         bool picture = false;
         SDL_Rect target{0, 0, 0, 0};
         int textSize = 0;
-        bool operator==(const Drawn&) const;
     };
+    // Whether an item of this frame draws the same pixels as one of the last.
+    bool Same(const Drawn& now, const Drawn& before) const;
     SDL_FRect ToTarget(const Rect& screenRect) const;
     // What the item would draw and where; false when it draws nothing.
     bool Place(const DrawItem& item, Drawn& drawn);
@@ -118,7 +123,10 @@ private:
     float screenHeight_ = 0;
     float scaleX_ = 1;
     float scaleY_ = 1;
-    std::vector<DrawItem> lastFrame_;
+    // This frame's items and the last one's, which the last frame's Drawn point into; the
+    // lists swap each frame so that their items' storage is reused.
+    std::vector<DrawItem> items_, itemsBefore_;
+    std::vector<UiDrawItem> ui_;
 
     SDL_Texture* canvas_ = nullptr;
     int canvasWidth_ = 0, canvasHeight_ = 0;
@@ -131,6 +139,8 @@ private:
     int outWidth_ = 0, outHeight_ = 0;
     // The last frame drawn, as compared with the next one.
     std::vector<Drawn> drawn_, lastDrawn_;
+    std::vector<char> same_;  // per drawn item, whether it is as in the last frame
+    std::vector<SDL_Rect> pieces_, rest_;
     Color lastBackground_ = Color::Clear();
     bool lastCovered_ = false;
     std::optional<DrawItem> lastBackdrop_;

@@ -199,7 +199,7 @@ void SdlTextureCache::NextFrame() {
     LetGoOfIdle();
 }
 
-long long SdlTextureCache::Streak(const std::string& resource, int width, int height) {
+long long SdlTextureCache::Streak(std::string_view resource, int width, int height) {
     auto it = asked_.find(resource);
     if (it == asked_.end()) it = asked_.emplace(resource, std::vector<Asked>{}).first;
     for (Asked& a : it->second)
@@ -215,13 +215,12 @@ long long SdlTextureCache::Streak(const std::string& resource, int width, int he
     return shownBefore ? 1 : stillFrames + 1;
 }
 
-std::map<SdlTextureCache::Key, SdlTextureCache::Entry>::iterator SdlTextureCache::Nearest(const std::string& resource,
-                                                                                          int width, int height) {
+SdlTextureCache::Entries::iterator SdlTextureCache::Nearest(std::string_view resource, int width, int height) {
     // The smallest made at least this size (scaled down it stays sharp), else the largest that
     // is not much smaller (scaled up by a few percent, as a breathing block is).
     auto best = entries_.end(), near = entries_.end();
     const auto area = [](const Key& k) { return static_cast<long long>(std::get<1>(k)) * std::get<2>(k); };
-    for (auto it = entries_.lower_bound(Key{resource, 0, 0});
+    for (auto it = entries_.lower_bound(KeyView{resource, 0, 0});
          it != entries_.end() && std::get<0>(it->first) == resource; ++it) {
         const int w = std::get<1>(it->first), h = std::get<2>(it->first);
         if (w >= width && h >= height) {
@@ -233,7 +232,7 @@ std::map<SdlTextureCache::Key, SdlTextureCache::Entry>::iterator SdlTextureCache
     return best != entries_.end() ? best : near;
 }
 
-SDL_Texture* SdlTextureCache::Use(std::map<Key, Entry>::iterator hit, bool* opaque, SDL_Rect* solid) {
+SDL_Texture* SdlTextureCache::Use(Entries::iterator hit, bool* opaque, SDL_Rect* solid) {
     lru_.splice(lru_.begin(), lru_, hit->second.use);
     hit->second.lastUse = frame_;
     if (opaque != nullptr) *opaque = hit->second.opaque;
@@ -246,10 +245,11 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     if (missing_.find(resource) != missing_.end()) return nullptr;
     width = std::min(width, kMaxSide);
     height = std::min(height, kMaxSide);
-    Key exact{std::string(resource), width, height};
-    const long long streak = Streak(std::get<0>(exact), width, height);
-    if (auto hit = entries_.find(exact); hit != entries_.end()) return Use(hit, opaque, solid);
+    const long long streak = Streak(resource, width, height);
+    if (auto hit = entries_.find(KeyView{resource, width, height}); hit != entries_.end())
+        return Use(hit, opaque, solid);
     if (streak > stillFrames) {
+        const Key exact{std::string(resource), width, height};
         // A large picture a pixel or so off one already made (a map piece that a scroll rounds
         // a pixel taller) is made on the cache's thread; the one made is scaled meanwhile.
         if (auto near = Nearest(std::get<0>(exact), width, height); near != entries_.end() && MadeAhead(exact))
@@ -257,9 +257,10 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
         return Rasterise(exact, opaque, solid);
     }
     // Being scaled by an animation: what is made serves, scaled.
-    if (auto hit = Nearest(std::get<0>(exact), width, height); hit != entries_.end()) return Use(hit, opaque, solid);
-    Key grown{std::get<0>(exact), std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
-    if (auto hit = entries_.find(grown); hit != entries_.end()) return Use(hit, opaque, solid);
+    if (auto hit = Nearest(resource, width, height); hit != entries_.end()) return Use(hit, opaque, solid);
+    const KeyView grownView{resource, std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
+    if (auto hit = entries_.find(grownView); hit != entries_.end()) return Use(hit, opaque, solid);
+    const Key grown{std::string(resource), std::get<1>(grownView), std::get<2>(grownView)};
     return Rasterise(grown, opaque, solid);
 }
 

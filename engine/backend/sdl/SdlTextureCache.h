@@ -91,6 +91,8 @@ public:
 
 private:
     using Key = std::tuple<std::string, int, int>;
+    // Looked up without building a Key: a frame asks for every picture it draws.
+    using KeyView = std::tuple<std::string_view, int, int>;
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
@@ -124,11 +126,11 @@ private:
     void WriteDisk(const std::filesystem::path& file, SDL_Surface* surface);
     void Evict();
     // Frames in a row this size of the picture has been asked for, this one included.
-    long long Streak(const std::string& resource, int width, int height);
+    long long Streak(std::string_view resource, int width, int height);
+    using Entries = std::map<Key, Entry, std::less<>>;
     // A made picture to scale to this size, or entries_.end().
-    std::map<std::tuple<std::string, int, int>, Entry>::iterator Nearest(const std::string& resource, int width,
-                                                                         int height);
-    SDL_Texture* Use(std::map<std::tuple<std::string, int, int>, Entry>::iterator hit, bool* opaque, SDL_Rect* solid);
+    Entries::iterator Nearest(std::string_view resource, int width, int height);
+    SDL_Texture* Use(Entries::iterator hit, bool* opaque, SDL_Rect* solid);
     void LetGoOfIdle();
     // A picture asked for ahead: what the thread needs to make it without the cache.
     struct Job {
@@ -155,7 +157,7 @@ private:
     std::filesystem::path diskCache_;
     bool diskCacheBroken_ = false;
     bool readIntoTexture_ = false;
-    std::map<Key, Entry> entries_;
+    Entries entries_;
     std::list<Key> lru_;  // most recent first
     std::set<std::string, std::less<>> missing_;
     std::map<std::string, Source, std::less<>> sources_;
