@@ -65,6 +65,85 @@ void Subtract(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>& out
     if (in.x + in.w < right) out.push_back({in.x + in.w, in.y, right - in.x - in.w, in.h});  // right
 }
 
+bool Fits(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) <= Area(a) + Area(b); }
+
+// Joins the first pair, in order, whose union costs no more than the two apart, until none is
+// left. After a join only pairs with the joined area can newly fit: all rows before `rows`
+// are known to fail except with `changed`, so a frame of many small areas is not scanned
+// again from the start after every join.
+void JoinOverlapping(std::vector<SDL_Rect>& rects) {
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t rows = 0, changed = none;
+    for (;;) {
+        const std::size_t n = rects.size();
+        std::size_t i = none, j = none;
+        bool below = false;  // found in a row before `rows`
+        if (changed != none) {
+            for (std::size_t a = 0; a < changed && i == none; ++a)
+                if (Fits(rects[a], rects[changed])) i = a, j = changed;
+            for (std::size_t b = changed + 1; b < n && i == none; ++b)
+                if (Fits(rects[changed], rects[b])) i = changed, j = b;
+            below = i != none;
+        }
+        for (std::size_t a = changed == none ? rows : std::max(rows, changed + 1); a < n && i == none; ++a)
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (Fits(rects[a], rects[b])) {
+                    i = a;
+                    j = b;
+                    break;
+                }
+        if (i == none) return;
+        rects[i] = Union(rects[i], rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        rows = below ? rows - (j < rows ? 1 : 0) : i;
+        changed = i;
+    }
+}
+
+long long JoinCost(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Joins the pair whose union adds the fewest pixels (the first such pair in order) until at
+// most `most` areas are left. Each area keeps its cheapest partner after it, so a join only
+// looks again at the rows it touched.
+void JoinCheapest(std::vector<SDL_Rect>& rects, std::size_t most) {
+    if (rects.size() <= most) return;
+    struct Best {
+        long long cost = 0;
+        std::size_t with = 0;
+    };
+    std::vector<Best> best(rects.size());
+    auto row = [&](std::size_t a) {
+        best[a] = {0, rects.size()};
+        for (std::size_t b = a + 1; b < rects.size(); ++b)
+            if (const long long c = JoinCost(rects[a], rects[b]); best[a].with == rects.size() || c < best[a].cost)
+                best[a] = {c, b};
+    };
+    for (std::size_t a = 0; a + 1 < rects.size(); ++a) row(a);
+    while (rects.size() > most && rects.size() > 1) {
+        std::size_t bi = 0;
+        for (std::size_t a = 1; a + 1 < rects.size(); ++a)
+            if (best[a].cost < best[bi].cost) bi = a;
+        const std::size_t bj = best[bi].with;
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        best.erase(best.begin() + static_cast<std::ptrdiff_t>(bj));
+        for (std::size_t a = 0; a + 1 < rects.size(); ++a) {
+            // Its partner joined or taken: looked for again. The areas after the one taken
+            // moved up a place.
+            const bool again = a == bi || best[a].with == bj || (a < bi && best[a].with == bi);
+            if (best[a].with > bj) --best[a].with;
+            if (again) {
+                row(a);
+            } else if (a < bi) {
+                if (const long long c = JoinCost(rects[a], rects[bi]);
+                    c < best[a].cost || (c == best[a].cost && bi < best[a].with))
+                    best[a] = {c, bi};
+            }
+        }
+        if (!rects.empty()) best.back() = {0, rects.size()};
+    }
+}
+
 // Past this many separate areas the closest ones are joined; past this share of the whole, the
 // whole is cheaper than the overdraw of items that several of them touch.
 constexpr std::size_t kMaxDamageRects = 12;
@@ -269,36 +348,10 @@ void SdlRenderer::FindDamage(const SDL_Rect& area) {
     }
     // Areas that overlap much become one. Overlapping ones that stay apart are drawn twice,
     // which is right, only slower where they overlap.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < damage_.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
-                const SDL_Rect u = Union(damage_[i], damage_[j]);
-                if (Area(u) <= Area(damage_[i]) + Area(damage_[j])) {
-                    damage_[i] = u;
-                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
-            }
-    }
+    JoinOverlapping(damage_);
     // Too many areas: the two whose joining costs the fewest extra pixels become one, until few
     // are left. Scattered small changes (motes drifting, blocks breathing) stay small.
-    while (damage_.size() > kMaxDamageRects) {
-        std::size_t bi = 0, bj = 1;
-        long long best = -1;
-        for (std::size_t i = 0; i < damage_.size(); ++i)
-            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
-                const long long extra = Area(Union(damage_[i], damage_[j])) - Area(damage_[i]) - Area(damage_[j]);
-                if (best < 0 || extra < best) {
-                    best = extra;
-                    bi = i;
-                    bj = j;
-                }
-            }
-        damage_[bi] = Union(damage_[bi], damage_[bj]);
-        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
-    }
+    JoinCheapest(damage_, kMaxDamageRects);
     long long total = 0;
     for (const SDL_Rect& r : damage_) total += Area(r);
     if (static_cast<double>(total) > kWholeShare * static_cast<double>(Area(area))) {
