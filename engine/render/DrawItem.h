@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -44,19 +43,26 @@ struct DrawItem {
 };
 
 // Back to a fresh item, its strings keeping their storage: a list refilled every frame with
-// much the same names allocates nothing.
+// much the same names allocates nothing. Every member is set here; a new one must be too.
 inline void Recycle(DrawItem& item) {
-    std::string name = std::move(item.objectName), sprite = std::move(item.sprite), text = std::move(item.text),
-                font = std::move(item.font);
-    item = DrawItem{};
-    name.clear();
-    sprite.clear();
-    text.clear();
-    font.clear();
-    item.objectName = std::move(name);
-    item.sprite = std::move(sprite);
-    item.text = std::move(text);
-    item.font = std::move(font);
+    const DrawItem fresh{};
+    item.kind = fresh.kind;
+    item.layer = fresh.layer;
+    item.objectName.clear();
+    item.creationSerial = fresh.creationSerial;
+    item.sortingOrder = fresh.sortingOrder;
+    item.sprite.clear();
+    item.color = fresh.color;
+    item.flipX = fresh.flipX;
+    item.worldRect = fresh.worldRect;
+    item.screenRect = fresh.screenRect;
+    item.clipped = fresh.clipped;
+    item.clip = fresh.clip;
+    item.uv = fresh.uv;
+    item.fillAmount = fresh.fillAmount;
+    item.text.clear();
+    item.fontPixelSize = fresh.fontPixelSize;
+    item.font.clear();
 }
 
 }  // namespace Engine

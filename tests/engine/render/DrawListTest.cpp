@@ -103,6 +103,40 @@ TEST_F(DrawListTest, CollectorsAddLayersBehindAndInFront) {
     EXPECT_EQ(Names(CollectDrawList(host.world())), (std::vector<std::string>{"sprite"}));
 }
 
+// A list kept from frame to frame is refilled in place: an item that was a UI piece with every
+// member set must come back as the sprite now in its place, nothing of the piece left over.
+TEST_F(DrawListTest, AListRefilledInPlaceIsTheListCollectedAfresh) {
+    Sprite("a", 1);
+    Sprite("b", 2);
+    const int id = AddDrawListCollector([](World&, std::vector<DrawItem>& items) {
+        DrawItem item;
+        item.kind = DrawKind::UiText;
+        item.layer = DrawLayer::Behind;
+        item.objectName = "a label with a name too long to be kept inside the string";
+        item.creationSerial = 99;
+        item.sortingOrder = -7;
+        item.sprite = "Sprites/Label";
+        item.color = {0.1f, 0.2f, 0.3f, 0.4f};
+        item.flipX = true;
+        item.worldRect = {1, 2, 3, 4};
+        item.screenRect = {5, 6, 7, 8};
+        item.clipped = true;
+        item.clip = {1, 1, 2, 2};
+        item.uv = {0.25f, 0.25f, 0.5f, 0.5f};
+        item.fillAmount = 0.5f;
+        item.text = "12";
+        item.fontPixelSize = 30;
+        item.font = "Fonts/Main";
+        items.push_back(item);
+    });
+    std::vector<DrawItem> kept;
+    CollectDrawList(host.world(), kept);
+    ASSERT_EQ(Names(kept).front(), "a label with a name too long to be kept inside the string");
+    RemoveDrawListCollector(id);
+    CollectDrawList(host.world(), kept);
+    EXPECT_EQ(kept, CollectDrawList(host.world()));
+}
+
 TEST_F(DrawListTest, RecordingRendererKeepsTheLastFrame) {
     RecordingRenderer recorder;
     host.world().SetRenderer(&recorder);
