@@ -535,7 +535,10 @@ Micros SdlHost::Pace() {
         return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq);
     };
     Micros cap = kMaxStep;
-    if (app_.targetFrameRate > 0) {
+    // A screen just loaded, and its first frame, are followed at once: nothing on it moves yet
+    // that a wait would keep in step, and it shows a frame or two sooner.
+    const bool newScreen = world_.sceneLoadedFrame() > 0 && world_.frameCount() - world_.sceneLoadedFrame() <= 1;
+    if (app_.targetFrameRate > 0 && !newScreen) {
         const Micros frame = 1000000 / app_.targetFrameRate;
         // Standing still, nothing drawn for a while: the world steps a few times a second
         // instead, and any input wakes it at once.
