@@ -93,6 +93,27 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // A component as a T, or none. Where T sits in a component depends only on the component's
+    // own kind, so each kind is cast once (per thread) and then only offset: a failed cast walks
+    // the whole class tree, and a pooled block asks four components that are not blocks.
+    template <class T>
+    static void* CastTo(Component* c) {
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;
+            bool is;
+        };
+        // Never destroyed: a component may still be looked at while the thread's own objects go.
+        thread_local std::vector<Known>* known = new std::vector<Known>;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : *known)
+            if (k.type == type) return k.is ? static_cast<void*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        void* as = t;
+        known->push_back({type, t != nullptr ? static_cast<char*>(as) - reinterpret_cast<char*>(c) : 0, t != nullptr});
+        return as;
+    }
+
     // Calls the named method on every component of this object that defines it.
     bool SendMessage(std::string_view method);
 
@@ -141,25 +162,6 @@ private:
             if (void* t = CastTo<T>(c.get())) kinds_.push_back({type, c.get(), t});
         if (kinds_.size() == start) kinds_.push_back({type, nullptr, nullptr});
         return {kinds_.data() + start, kinds_.data() + kinds_.size()};
-    }
-    // A component as a T, or none. Where T sits in a component depends only on the component's
-    // own kind, so each kind is cast once (per thread) and then only offset: a failed cast walks
-    // the whole class tree, and a pooled block asks four components that are not blocks.
-    template <class T>
-    static void* CastTo(Component* c) {
-        struct Known {
-            const std::type_info* type;
-            std::ptrdiff_t offset;
-            bool is;
-        };
-        thread_local std::vector<Known> known;
-        const std::type_info* type = &typeid(*c);
-        for (const Known& k : known)
-            if (k.type == type) return k.is ? static_cast<void*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
-        T* t = dynamic_cast<T*>(c);
-        void* as = t;
-        known.push_back({type, t != nullptr ? static_cast<char*>(as) - reinterpret_cast<char*>(c) : 0, t != nullptr});
-        return as;
     }
     void ForgetKinds() { kinds_.clear(); }
     void SetSceneRecursive(Scene* scene);

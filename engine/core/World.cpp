@@ -345,7 +345,7 @@ GameObject* World::PickAt(Vec2 screenPosition) const {
     RaycastHit bestHit{};
     for (Component* c : raycastTargets_) {
         if (!c->isActiveAndEnabled()) continue;
-        auto* target = dynamic_cast<IRaycastTarget*>(c);
+        auto* target = static_cast<IRaycastTarget*>(GameObject::CastTo<IRaycastTarget>(c));
         RaycastHit hit;
         if (!target->Raycast(screenPosition, hit)) continue;
         if (best == nullptr || bestHit < hit || bestHit == hit) {
@@ -363,7 +363,8 @@ H* HandlerFor(GameObject* start) {
     for (GameObject* g = start; g != nullptr;
          g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
         for (auto& c : g->components())
-            if (auto* h = dynamic_cast<H*>(c.get()); h != nullptr && c->isActiveAndEnabled()) return h;
+            if (auto* h = static_cast<H*>(GameObject::CastTo<H>(c.get())); h != nullptr && c->isActiveAndEnabled())
+                return h;
     }
     return nullptr;
 }
