@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
                                               {"box", {box.x, box.y, box.width, box.height}},
                                               {"fullscreen", host.IsFullscreen()},
                                               {"presented", host.presentedFrames()},
-                                              {"stillFrames", host.stillFrames()}};
+                                              {"stillFrames", host.stillFrames()},
+                                              {"calm", host.calm()}};
             };
         }
         if (flags.level)

@@ -2,7 +2,7 @@
 // level, a few random walks that leave the reference at their first move, each searched for the
 // shortest clear within the moves left for one star. Reports the time per search (median, 99th
 // percentile, worst), the boards and table memory the budget allows and the most any search used.
-//   build/release/bench/qm_HintSearchBench --benchmark_min_time=1x
+//   build/release/bench/qm_HintSearchBench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "game/screens/GameScene.h"
 #include "harness/ScenarioRunner.h"
 #include "model/LevelReader.h"
+#include "model/OffReference.h"
 
 namespace Model = Quillmoor::Model;
 
@@ -45,18 +46,9 @@ std::vector<Sample> Samples(int walksPerLevel) {
         if (!Model::ReadLevel(text.str(), l, error)) continue;
         const int m = static_cast<int>(l.solution.size());
         for (int w = 0; w < walksPerLevel; ++w) {
-            Model::Board b = Model::FromLevel(l.sizeX, l.sizeY, l.blocks);
-            Model::Settle(b);
             const int made = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, m)));
-            int k = 0;
-            for (; k < made && !Model::IsClear(b); ++k) {
-                std::vector<Model::Move> moves = Model::AcceptedMoves(b);
-                if (k == 0) std::erase(moves, l.solution.front());
-                if (moves.empty()) break;
-                const Model::Move mv = moves[random() % moves.size()];
-                Model::ApplyMove(b, mv);
-            }
-            if (k > 0 && !Model::IsClear(b)) out.push_back({b, m + 2 - k});
+            const Model::OffReference walk = Model::WalkOffReference(l, made, random);
+            if (walk.movesMade > 0 && !Model::IsClear(walk.board)) out.push_back({walk.board, m + 2 - walk.movesMade});
         }
     }
     return out;

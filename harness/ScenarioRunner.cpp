@@ -130,26 +130,7 @@ bool Runner::Setup(const Script& script) {
 
 bool Runner::IsStill() {
     GameController* gc = GameController::instance.Get();
-    if (gc == nullptr) return true;
-    // A level still behind its start-up fade, or a restart behind its dip, is not at rest yet.
-    const LoadingController* overlay = gc->loadingController.Get();
-    if (!gc->levelStarted() || !gc->IsBoardStill() || gc->undoPending() || gc->hintSearching() ||
-        !gc->restJudged() || (overlay != nullptr && overlay->IsFading()))
-        return false;
-    // A tapped move waits for the board to rest before it is played.
-    if (const TapMoves* tap = d_.world->FindObjectOfType<TapMoves>(); tap != nullptr && tap->pending())
-        return false;
-    // A dialog still popping up or closing cannot be clicked yet.
-    if (gc->blockPause) return false;
-    auto settled = [](const GameObject* p) {
-        return p == nullptr || !p->activeInHierarchy() || std::abs(p->transform().localScale.x - 1) <= 1e-4f;
-    };
-    for (const auto* panel : {&gc->uiWinPanel, &gc->uiLosePanel, &gc->uiRateUsPanel, &gc->uiSettingsPanel})
-        if (!settled(panel->Get())) return false;
-    if (const UIPlayerSettings* ps = gc->uiPlayerSettings.Get()) {
-        if (ps->IsAnimating() || !settled(ps->panel.Get()) || !settled(ps->resetConfirmPanel.Get())) return false;
-    }
-    return true;
+    return gc == nullptr || gc->AtRest();
 }
 
 bool Runner::WaitStill(std::size_t index) {
@@ -195,8 +176,8 @@ bool Runner::Tap(std::size_t index, const Step& step) {
     if (gc == nullptr) return Fail(index, "no game screen to tap on");
     const int gx = step.move.x + gc->countLR;
     if (!gc->isValidate(gx, step.move.y))
-        return Fail(index,
-                    "tap (" + std::to_string(step.move.x) + ", " + std::to_string(step.move.y) + ") lies outside the grid");
+        return Fail(index, "tap (" + std::to_string(step.move.x) + ", " + std::to_string(step.move.y) +
+                               ") lies outside the grid");
     Block* block = gc->arrayObjects.at(gx, step.move.y);
     Camera* cam = Camera::main();
     if (block == nullptr || cam == nullptr) return Fail(index, "the board has no block or camera to tap on");

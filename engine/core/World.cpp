@@ -334,6 +334,7 @@ void World::DoLoadScene(const std::string& name) {
     auto factory = it->second.factory;
     factory(*raw);
     building_ = nullptr;
+    sceneLoadedFrame_ = frame_;
     EndBatch();
     for (auto& callback : std::vector(sceneLoaded_)) callback(*raw);
 }

@@ -117,6 +117,8 @@ public:
     // The application is quitting: every live component hears it once, before the world goes.
     void ApplicationQuit();
     long long frameCount() const { return frame_; }
+    // The frame at whose end a scene was last loaded; 0 before the first.
+    long long sceneLoadedFrame() const { return sceneLoadedFrame_; }
     Micros nowMicros() const { return now_; }
     Micros deltaMicros() const { return delta_; }
     double time() const { return static_cast<double>(now_) / 1e6; }
@@ -259,6 +261,7 @@ private:
     TweenManager tweens_;
 
     long long frame_ = 0;
+    long long sceneLoadedFrame_ = 0;
     Micros now_ = 0;
     Micros delta_ = 0;
 

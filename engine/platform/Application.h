@@ -21,6 +21,11 @@ public:
     std::vector<std::string> preferredLocales;
 
     int targetFrameRate = 40;
+    // The screen shows nothing but loops (blocks breathing, motes drifting): a window may then
+    // step at calmFrameRate. A screen sets it in each frame it holds; the window clears it
+    // after every frame, so a screen that never sets it always runs at the full rate.
+    bool calm = false;
+    int calmFrameRate = 20;
     bool neverSleep = false;
     bool multiTouchEnabled = true;
     bool isMobilePlatform = false;

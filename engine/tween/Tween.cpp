@@ -222,6 +222,12 @@ std::size_t TweenManager::ActiveCount() const {
         std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->active_ && !t->inSequence_; }));
 }
 
+std::size_t TweenManager::EndingCount() const {
+    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) {
+        return t->active_ && !t->inSequence_ && t->loops_ >= 0;
+    }));
+}
+
 namespace Tweens {
 
 TweenManager& Manager() { return Runtime::Current().world->tweens(); }

@@ -156,6 +156,8 @@ public:
     int KillTweensOf(const std::shared_ptr<ObjectHandle>& target, bool complete = false);
     void KillAll();
     std::size_t ActiveCount() const;
+    // Running tweens that end (not endless loops): something on screen is on its way somewhere.
+    std::size_t EndingCount() const;
 
 private:
     std::vector<TweenPtr> tweens_;

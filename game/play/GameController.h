@@ -142,6 +142,9 @@ public:
     bool isSettling() const { return settling_; }
     // No settle loop runs and no block of the grid is animating or vanishing.
     bool IsBoardStill() const;
+    // The board still and judged, no dialog moving, no move waiting: only loops move
+    // (play/AtRest.cpp).
+    bool AtRest() const;
 
     // ---- hints and tutorial (play/Hints.cpp)
     void ShowHint();
@@ -248,6 +251,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Tells the window that only loops move, so that it may step at its calm pace.
+    void SayWhetherCalm();
     // The endless run as the game screen sees it (play/EndlessRunLink.cpp).
     bool IsEndlessRun() const;
     // Counts a won level of the run; true when the run is complete and the map is next.

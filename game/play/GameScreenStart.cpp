@@ -147,6 +147,7 @@ void GameController::Update() {
     if (world().padButtonDown(PadButton::X) && isInputAll && OpenDialogs().empty() && Shown(buyHint.Get()))
         HintButton();
     TrackMoves();
+    SayWhetherCalm();
     // Ctrl may go down in the frame before the Z and up again in the Z's own frame.
     if (world().keyDown(Key::U) || world().keyDown(Key::Backspace) || world().padButtonDown(PadButton::Y) ||
         (world().keyDown(Key::Z) &&

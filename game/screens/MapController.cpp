@@ -7,7 +7,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -165,6 +167,12 @@ void MapController::Update() {
         shownLow_ = low;
         shownHigh_ = high;
         shownCount_ = placesForLevel.size();
+        // Held still, only the pins' pulse and the motes move: the window may step calmly. A
+        // tween on its way (a notice popping up) is not a loop.
+        const LoadingController* overlay = loadingController.Get();
+        if (same && view->velocity() == 0 && !view->IsDragging() && (overlay == nullptr || !overlay->IsFading()) &&
+            world().tweens().EndingCount() == 0)
+            if (Runtime* rt = Runtime::TryCurrent(); rt != nullptr && rt->app != nullptr) rt->app->calm = true;
         for (std::size_t i = 0; !same && i < placesForLevel.size(); ++i) {
             LevelButton* b = placesForLevel[i].Get();
             Transform* pin = b != nullptr ? b->transform().parent() : nullptr;

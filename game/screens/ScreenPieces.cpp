@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PicturesAhead.h"
 #include "engine/tween/Tween.h"
 #include "game/localisation/LocalizableText.h"
 #include "game/localisation/LocalizedStringHelper.h"
@@ -148,6 +149,9 @@ void PopUp(GameObject* panel, std::function<void()> onOpened) {
         return;
     }
     if (Image* dim = Backdrop(panel)) dim->color.a = kBackdropAlpha;
+    // Its pictures are made once, for where it comes to rest, while it grows.
+    panel->transform().localScale = {1, 1, 1};
+    AskPicturesAhead(*panel);
     panel->transform().localScale = {0, 0, 1};
     Ref<GameObject> ref(panel);
     Tweens::Scale(panel->transform(), Vec3{1.1f, 1.1f, 1}, 0.2f)->OnComplete([ref, onOpened] {

@@ -440,7 +440,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 
 void SdlHost::PollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) HandleEvent(e);
+    while (SDL_PollEvent(&e) != 0) {
+        HandleEvent(e);
+        // Anything the player does ends the calm pace at once.
+        calmFrames_ = 0;
+    }
 }
 
 void SdlHost::ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
@@ -506,6 +510,8 @@ bool SdlHost::Frame(Micros dt) {
         ++presented_;
     }
     stillFrames_ = draw_->drewFrame() ? 0 : stillFrames_ + 1;
+    calmFrames_ = app_.calm ? calmFrames_ + 1 : 0;
+    app_.calm = false;
     return !quit_ && !app_.quitRequested;
 }
 
@@ -519,19 +525,31 @@ bool SdlHost::Capture(const std::filesystem::path& file, std::string& error) {
     return SdlRenderer::SaveScreenshot(renderer_, file, error);
 }
 
+bool SdlHost::calm() const {
+    return calmFrames_ >= kCalmAfterFrames && app_.calmFrameRate > 0 && app_.calmFrameRate < app_.targetFrameRate;
+}
+
 Micros SdlHost::Pace() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     auto elapsedMicros = [&] {
         return static_cast<Micros>((SDL_GetPerformanceCounter() - lastFrame_) * 1000000 / freq);
     };
     Micros cap = kMaxStep;
-    if (app_.targetFrameRate > 0) {
+    // A screen just loaded, and its first frame, are followed at once: nothing on it moves yet
+    // that a wait would keep in step, and it shows a frame or two sooner.
+    const bool newScreen = world_.sceneLoadedFrame() > 0 && world_.frameCount() - world_.sceneLoadedFrame() <= 1;
+    if (app_.targetFrameRate > 0 && !newScreen) {
         const Micros frame = 1000000 / app_.targetFrameRate;
         // Standing still, nothing drawn for a while: the world steps a few times a second
         // instead, and any input wakes it at once.
         const bool still = stillFrames_ >= kStillAfterFrames;
-        const Micros left = (still ? kStillStepFrames * frame : frame) - elapsedMicros();
-        if (still) {
+        // Only loops moving for a while: they move at the calm rate, input wakes as above.
+        const bool calmPace = !still && calm();
+        const Micros length = still ? kStillStepFrames * frame : calmPace ? 1000000 / app_.calmFrameRate : frame;
+        const Micros left = length - elapsedMicros();
+        if (calmPace) {
+            if (left > 1000) SDL_WaitEventTimeout(nullptr, static_cast<int>(left / 1000));
+        } else if (still) {
             // The slow steps keep the clock's pace; the step that input woke is one frame, so
             // that what the input starts starts from its beginning.
             cap = std::max(kMaxStep, kStillStepFrames * frame);

@@ -62,6 +62,7 @@ public:
     bool Frame(Micros dt);
     // Sleeps what is left of the current frame at the application's target frame rate and
     // returns the wall time since the previous call, capped so a stall is not one huge step.
+    // While calm() it sleeps a frame of the calm rate, waking at input.
     // After kStillAfterFrames frames that drew nothing it waits kStillStepFrames frames instead,
     // or until input comes.
     Micros Pace();
@@ -70,6 +71,10 @@ public:
     long long presentedFrames() const { return presented_; }
     int stillFrames() const { return stillFrames_; }
     static constexpr int kStillAfterFrames = 40;
+    // The screen has said for kCalmAfterFrames frames in a row, with no input, that only loops
+    // move (Application::calm): Pace then steps at the application's calm rate.
+    bool calm() const;
+    static constexpr int kCalmAfterFrames = 40;
     static constexpr int kStillStepFrames = 10;
     // Frames on the wall clock until quit.
     void Run();
@@ -135,6 +140,7 @@ private:
     SDL_Rect windowedRect_{0, 0, 0, 0};
     Uint64 lastFrame_ = 0;
     int stillFrames_ = 0;  // frames in a row that drew nothing
+    int calmFrames_ = 0;  // frames in a row the screen said were calm, with no input
     long long presented_ = 0;
 };
 

@@ -258,6 +258,7 @@ SDL_Texture* SdlTextureCache::Get(std::string_view resource, int width, int heig
     }
     // Being scaled by an animation: what is made serves, scaled.
     if (auto hit = Nearest(std::get<0>(exact), width, height); hit != entries_.end()) return Use(hit, opaque, solid);
+    if (SDL_Texture* ahead = TowardsAhead(exact, opaque, solid)) return ahead;
     Key grown{std::get<0>(exact), std::min(kMaxSide, GrowSize(width)), std::min(kMaxSide, GrowSize(height))};
     if (auto hit = entries_.find(grown); hit != entries_.end()) return Use(hit, opaque, solid);
     return Rasterise(grown, opaque, solid);
@@ -376,6 +377,9 @@ SDL_Texture* SdlTextureCache::Keep(const Key& key, SDL_Texture* texture, std::si
 void SdlTextureCache::Prepare(std::string_view resource, int width, int height) {
     if (width <= 0 || height <= 0 || resource.empty() || missing_.find(resource) != missing_.end()) return;
     Key key{std::string(resource), std::min(width, kMaxSide), std::min(height, kMaxSide)};
+    auto& sizes = ahead_[std::get<0>(key)];
+    if (std::find(sizes.begin(), sizes.end(), std::pair{std::get<1>(key), std::get<2>(key)}) == sizes.end())
+        sizes.emplace_back(std::get<1>(key), std::get<2>(key));
     if (entries_.find(key) != entries_.end()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -412,6 +416,41 @@ void SdlTextureCache::Prepare(std::string_view resource, int width, int height) 
     jobs_.push_back(std::move(job));
     lock.unlock();
     wake_.notify_one();
+}
+
+SDL_Texture* SdlTextureCache::TowardsAhead(const Key& asked, bool* opaque, SDL_Rect* solid) {
+    const std::string& name = std::get<0>(asked);
+    auto sizes = ahead_.find(name);
+    if (sizes == ahead_.end()) return nullptr;
+    // The smallest asked for ahead that is at least this size.
+    const std::pair<int, int>* best = nullptr;
+    for (const auto& size : sizes->second)
+        if (size.first >= std::get<1>(asked) && size.second >= std::get<2>(asked) &&
+            (best == nullptr || size.first * size.second < best->first * best->second))
+            best = &size;
+    if (best == nullptr) return nullptr;
+    const Key key{name, best->first, best->second};
+    if (auto hit = entries_.find(key); hit != entries_.end()) return Use(hit, opaque, solid);
+    bool making = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        making = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.key == key; });
+    }
+    if (making) {
+        // A frame or two of a smaller one scaled up, in motion, rather than a new one each frame.
+        auto largest = entries_.end();
+        for (auto it = entries_.lower_bound(Key{name, 0, 0}); it != entries_.end() && std::get<0>(it->first) == name;
+             ++it)
+            if (largest == entries_.end() || std::get<1>(it->first) * std::get<2>(it->first) >
+                                                 std::get<1>(largest->first) * std::get<2>(largest->first))
+                largest = it;
+        return largest != entries_.end() ? Use(largest, opaque, solid) : nullptr;
+    }
+    const Source* source = FindSource(name);
+    if (source == nullptr || diskCache_.empty() || diskCacheBroken_ || best->first * best->second < diskCacheMinPixels)
+        return nullptr;
+    if (onDisk_.count(DiskFile(*source, best->first, best->second)) == 0) return nullptr;
+    return Rasterise(key, opaque, solid);  // read back from the file
 }
 
 bool SdlTextureCache::MadeAhead(const Key& key) {

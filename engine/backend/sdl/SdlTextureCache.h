@@ -143,6 +143,10 @@ private:
     // there nor on disk; false when it is to be made (or read back) here.
     bool MadeAhead(const Key& key);
     void TakePrepared();
+    // While an animation grows a picture towards a size asked for ahead (a dialog popping up to
+    // where it comes to rest): that one, read back from the disk cache when it is there, else,
+    // while the thread makes it, the largest made; none when it is to be made here.
+    SDL_Texture* TowardsAhead(const Key& asked, bool* opaque, SDL_Rect* solid);
     // Stops the thread, waiting for the picture in hand.
     void StopWorker();
 
@@ -163,6 +167,8 @@ private:
     std::map<std::string, std::vector<Asked>, std::less<>> asked_;
 
     std::set<std::filesystem::path> onDisk_;  // disk cache files known to be there
+    // The sizes each picture was asked for ahead.
+    std::map<std::string, std::vector<std::pair<int, int>>, std::less<>> ahead_;
     long long prepared_ = 0;
     // Shared with the thread, under mutex_: jobs in the order asked, the done ones at the front
     // until taken in.

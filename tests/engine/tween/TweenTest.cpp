@@ -70,6 +70,21 @@ TEST_F(TweenTest, EndlessSequenceCyclesAndKillStopsIt) {
     EXPECT_FALSE(seq->IsActive());
 }
 
+TEST_F(TweenTest, OnlyTweensThatEndCountAsOnTheirWay) {
+    host.StepFrame();
+    auto seq = Tweens::NewSequence();
+    seq->Append(Tweens::Scale(t, Vec3{2, 2, 1}, 0.1f)->shared_from_this());
+    seq->SetLoops(-1);
+    Tweens::Scale(t, 1.5f, 0.1f)->SetLoops(-1, LoopType::Yoyo);
+    // Endless loops are not on their way anywhere, and a sequence's steps are the sequence's.
+    EXPECT_EQ(Tweens::Manager().EndingCount(), 0u);
+    auto move = Tweens::LocalMoveX(t, 1, 0.05f);
+    EXPECT_EQ(Tweens::Manager().EndingCount(), 1u);
+    Frames(3);
+    EXPECT_FALSE(move->IsActive());
+    EXPECT_EQ(Tweens::Manager().EndingCount(), 0u);
+}
+
 TEST_F(TweenTest, SequenceCallbacksAndCompletionFireOnce) {
     host.StepFrame();
     int calls = 0, done = 0;

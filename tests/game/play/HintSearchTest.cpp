@@ -10,6 +10,7 @@
 
 #include "game/play/HintSearch.h"
 #include "model/LevelReader.h"
+#include "model/OffReference.h"
 
 namespace Model = Quillmoor::Model;
 
@@ -125,16 +126,10 @@ TEST(HintSearch, EveryHintFromOffPathBoardsClearsWhenReplayed) {
         ASSERT_TRUE(Model::ReadLevel(text.str(), l, error)) << level << ": " << error.place;
         const int m = static_cast<int>(l.solution.size());
         for (int walk = 0; walk < 2; ++walk) {
-            Model::Board b = Model::FromLevel(l.sizeX, l.sizeY, l.blocks);
-            Model::Settle(b);
             const int made = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, m)));
-            int k = 0;
-            for (; k < made && !Model::IsClear(b); ++k) {
-                std::vector<Model::Move> moves = Model::AcceptedMoves(b);
-                if (k == 0) std::erase(moves, l.solution.front());
-                if (moves.empty()) break;
-                Model::ApplyMove(b, moves[random() % moves.size()]);
-            }
+            const Model::OffReference off = Model::WalkOffReference(l, made, random);
+            const Model::Board& b = off.board;
+            const int k = off.movesMade;
             if (k == 0 || Model::IsClear(b)) continue;
             const int left = m + 2 - k;
             const HintResult r = FindShortestClear(b, left);

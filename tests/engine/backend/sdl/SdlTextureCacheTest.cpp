@@ -309,3 +309,50 @@ TEST(SdlTextureCache, ALargePictureHeldAPixelOffIsMadeOnTheThreadWhileTheOneMade
     }
     std::filesystem::remove_all(folder);
 }
+
+// A dialog popping up grows from nothing past its rest and back. Asked for ahead at its rest, its
+// picture is made once on the thread (a large one read back from the disk cache) instead of at
+// each step of the growth on the frame.
+TEST(SdlTextureCache, APictureGrowingToWhereItWasAskedForAheadIsMadeOnce) {
+    SdlOffscreen target(8, 8);
+    Resources resources(std::filesystem::path(QM_TESTS_DIR) / "engine/backend/sdl/fixtures");
+    const auto folder = std::filesystem::path(::testing::TempDir()) / ("qm_picture_grow_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const float growth[] = {0.1f, 0.25f, 0.45f, 0.7f, 0.9f, 1.05f, 1.1f};
+    struct Case {
+        const char* picture;
+        int w, h;
+    };
+    for (const Case& c : {Case{"Sprites/Bands", 300, 600}, Case{"Sprites/Halves", 60, 60}}) {
+        SCOPED_TRACE(c.picture);
+        auto grow = [&](SdlTextureCache& cache, bool waitAfterFirst) {
+            SDL_Texture* shown = nullptr;
+            for (float s : growth) {
+                cache.NextFrame();
+                shown = cache.Get(c.picture, static_cast<int>(c.w * s), static_cast<int>(c.h * s));
+                if (waitAfterFirst) cache.WaitForPrepared();
+                waitAfterFirst = false;
+            }
+            for (int frame = 0; frame <= SdlTextureCache::stillFrames + 1; ++frame) {
+                cache.NextFrame();
+                shown = cache.Get(c.picture, c.w, c.h);
+            }
+            return shown;
+        };
+        SdlTextureCache plain(target.renderer(), resources);
+        plain.SetDiskCache(folder / "plain");
+        grow(plain, false);
+        EXPECT_GT(plain.rasterised(), 3);
+
+        SdlTextureCache ahead(target.renderer(), resources);
+        ahead.SetDiskCache(folder / "ahead");
+        ahead.Prepare(c.picture, c.w, c.h);
+        SDL_Texture* rest = grow(ahead, true);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(WidthOf(rest), c.w);
+        // The first, tiny step is made on the frame: the thread has not finished yet.
+        EXPECT_EQ(ahead.rasterised(), 2);
+        EXPECT_EQ(ahead.readFromDisk(), c.w * c.h >= SdlTextureCache::diskCacheMinPixels ? 1 : 0);
+    }
+    std::filesystem::remove_all(folder);
+}
