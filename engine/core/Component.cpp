@@ -69,7 +69,10 @@ void Component::DefineMethod(std::string name, std::function<void()> method) {
 }
 
 bool Component::HasMethod(std::string_view method) const {
-    return std::any_of(methods_.begin(), methods_.end(), [&](const auto& m) { return m.first == method; });
+    if (std::any_of(methods_.begin(), methods_.end(), [&](const auto& m) { return m.first == method; })) return true;
+    for (const KindMethod* k = kindMethods_; k != nullptr && !k->name.empty(); ++k)
+        if (k->name == method) return true;
+    return false;
 }
 
 bool Component::CallMethod(std::string_view method) {
@@ -77,6 +80,11 @@ bool Component::CallMethod(std::string_view method) {
         if (n == method) {
             auto call = m;  // the method may redefine itself
             call();
+            return true;
+        }
+    for (const KindMethod* k = kindMethods_; k != nullptr && !k->name.empty(); ++k)
+        if (k->name == method) {
+            k->call(*this);
             return true;
         }
     Log::Error("no method " + std::string(method) + " on " + gameObject_->name());

@@ -62,6 +62,14 @@ protected:
 
     // Makes a method callable by name: by timed calls and by animation events.
     void DefineMethod(std::string name, std::function<void()> method);
+    // Methods every component of a kind has, named once for the kind in a static table that ends
+    // with an entry without a name, rather than stored in each component (the pool makes a
+    // hundred blocks). Those made with DefineMethod come first.
+    struct KindMethod {
+        std::string_view name;
+        void (*call)(Component&);
+    };
+    void DefineMethods(const KindMethod* table) { kindMethods_ = table; }
 
 private:
     friend class World;
@@ -77,6 +85,7 @@ private:
     long long serial_ = 0;
     long long awakeOrder_ = 0;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
+    const KindMethod* kindMethods_ = nullptr;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // A named object in a scene: a transform, any number of components, an active flag.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,16 +53,16 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& [c, t] : OfKind<T>())
-            if (!c->IsDestroying()) return static_cast<T*>(t);
+        for (auto [at, end] = OfKind<T>(); at != end; ++at)
+            if (at->component != nullptr && !at->component->IsDestroying()) return static_cast<T*>(at->cast);
         return nullptr;
     }
 
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& [c, t] : OfKind<T>())
-            if (!c->IsDestroying()) out.push_back(static_cast<T*>(t));
+        for (auto [at, end] = OfKind<T>(); at != end; ++at)
+            if (at->component != nullptr && !at->component->IsDestroying()) out.push_back(static_cast<T*>(at->cast));
         return out;
     }
 
@@ -92,6 +93,27 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // A component as a T, or none. Where T sits in a component depends only on the component's
+    // own kind, so each kind is cast once (per thread) and then only offset: a failed cast walks
+    // the whole class tree, and a pooled block asks four components that are not blocks.
+    template <class T>
+    static void* CastTo(Component* c) {
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;
+            bool is;
+        };
+        // Never destroyed: a component may still be looked at while the thread's own objects go.
+        thread_local std::vector<Known>* known = new std::vector<Known>;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : *known)
+            if (k.type == type) return k.is ? static_cast<void*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        void* as = t;
+        known->push_back({type, t != nullptr ? static_cast<char*>(as) - reinterpret_cast<char*>(c) : 0, t != nullptr});
+        return as;
+    }
+
     // Calls the named method on every component of this object that defines it.
     bool SendMessage(std::string_view method);
 
@@ -114,20 +136,32 @@ private:
     // The components of one kind, each with its pointer as that kind: the UI asks for the same
     // few kinds of every object in every frame, and casting each component every time is most
     // of a frame's cost. Forgotten whenever the object's components change.
-    struct Kind {
+    // One flat list for all kinds, each kind's entries side by side; a kind with none has one
+    // entry without a component. One allocation per object, not one per kind.
+    struct KindEntry {
         const std::type_info* type;
-        std::vector<std::pair<Component*, void*>> found;
+        Component* component;
+        void* cast;
     };
     template <class T>
-    const std::vector<std::pair<Component*, void*>>& OfKind() const {
+    std::pair<const KindEntry*, const KindEntry*> OfKind() const {
         // By address: within one program each kind has one type_info (a second one would only
         // make a second list).
-        for (const Kind& k : kinds_)
-            if (k.type == &typeid(T)) return k.found;
-        Kind& k = kinds_.emplace_back(Kind{&typeid(T), {}});
+        const std::type_info* type = &typeid(T);
+        const KindEntry* const first = kinds_.data();
+        const KindEntry* const last = first + kinds_.size();
+        for (const KindEntry* at = first; at != last; ++at)
+            if (at->type == type) {
+                const KindEntry* end = at;
+                while (end != last && end->type == type) ++end;
+                return {at, end};
+            }
+        if (kinds_.empty()) kinds_.reserve(4);
+        const std::size_t start = kinds_.size();
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) k.found.emplace_back(c.get(), static_cast<void*>(t));
-        return k.found;
+            if (void* t = CastTo<T>(c.get())) kinds_.push_back({type, c.get(), t});
+        if (kinds_.size() == start) kinds_.push_back({type, nullptr, nullptr});
+        return {kinds_.data() + start, kinds_.data() + kinds_.size()};
     }
     void ForgetKinds() { kinds_.clear(); }
     void SetSceneRecursive(Scene* scene);
@@ -137,7 +171,7 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable std::vector<Kind> kinds_;
+    mutable std::vector<KindEntry> kinds_;
     bool activeSelf_ = true;
     bool hierarchyActive_ = true;
     bool persistent_ = false;

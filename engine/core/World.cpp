@@ -135,8 +135,9 @@ void World::EndBatch() {
 }
 
 void World::SetHierarchyActive(GameObject& go, bool active) {
-    // Visit children only where their own flag lets the change through.
-    std::function<void(GameObject&)> visit = [&](GameObject& g) {
+    // Visit children only where their own flag lets the change through. (A plain recursion: a
+    // std::function here was an allocation for every block taken from the pool.)
+    auto visit = [this, active](auto& self, GameObject& g) -> void {
         for (std::size_t i = 0; i < g.components_.size(); ++i) {
             Component& c = *g.components_[i];
             if (active) {
@@ -145,11 +146,12 @@ void World::SetHierarchyActive(GameObject& go, bool active) {
                 DisableComponent(c);
             }
         }
+        if (g.transform().children().empty()) return;
         auto children = g.transform().children();
         for (Transform* child : children)
-            if (child->gameObject().activeSelf_) visit(child->gameObject());
+            if (child->gameObject().activeSelf_) self(self, child->gameObject());
     };
-    visit(go);
+    visit(visit, go);
 }
 
 void World::DisableComponent(Component& c) {
@@ -163,12 +165,12 @@ void World::DisableComponent(Component& c) {
 void World::Destroy(Object* object) {
     if (object == nullptr || object->destroying_) return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        auto mark = [](auto& self, GameObject& g) -> void {
             g.destroying_ = true;
             for (auto& c : g.components_) c->destroying_ = true;
-            for (Transform* child : g.transform().children()) mark(child->gameObject());
+            for (Transform* child : g.transform().children()) self(self, child->gameObject());
         };
-        mark(*go);
+        mark(mark, *go);
     } else {
         object->destroying_ = true;
     }
@@ -344,7 +346,7 @@ GameObject* World::PickAt(Vec2 screenPosition) const {
     RaycastHit bestHit{};
     for (Component* c : raycastTargets_) {
         if (!c->isActiveAndEnabled()) continue;
-        auto* target = dynamic_cast<IRaycastTarget*>(c);
+        auto* target = static_cast<IRaycastTarget*>(GameObject::CastTo<IRaycastTarget>(c));
         RaycastHit hit;
         if (!target->Raycast(screenPosition, hit)) continue;
         if (best == nullptr || bestHit < hit || bestHit == hit) {
@@ -362,7 +364,8 @@ H* HandlerFor(GameObject* start) {
     for (GameObject* g = start; g != nullptr;
          g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
         for (auto& c : g->components())
-            if (auto* h = dynamic_cast<H*>(c.get()); h != nullptr && c->isActiveAndEnabled()) return h;
+            if (auto* h = static_cast<H*>(GameObject::CastTo<H>(c.get())); h != nullptr && c->isActiveAndEnabled())
+                return h;
     }
     return nullptr;
 }
@@ -497,7 +500,13 @@ template <class Order>
 void Reorder(std::vector<Component*>& list, Order order, bool& unsorted) {
     if (!unsorted) return;
     unsorted = false;
-    std::sort(list.begin(), list.end(), [&](const Component* a, const Component* b) { return order(*a) < order(*b); });
+    // The list was in order up to the components put back since: only that tail is sorted, then
+    // merged in.
+    auto less = [&](const Component* a, const Component* b) { return order(*a) < order(*b); };
+    auto tail = std::is_sorted_until(list.begin(), list.end(), less);
+    if (tail == list.end()) return;
+    std::sort(tail, list.end(), less);
+    std::inplace_merge(list.begin(), tail, list.end(), less);
 }
 }  // namespace
 

@@ -216,7 +216,7 @@ private:
             if (list.type == &typeid(T)) return Catch(list);
         KindList& list = kinds_.emplace_back();
         list.type = &typeid(T);
-        list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        list.cast = [](Component* c) -> void* { return GameObject::CastTo<T>(c); };
         return Catch(list);
     }
     const std::vector<std::pair<Component*, void*>>& Catch(KindList& list) const;

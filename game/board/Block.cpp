@@ -22,14 +22,17 @@ void Trigger(const Ref<Animator>& animator, const char* name) {
 }
 }  // namespace
 
-Block::Block() {
-    DefineMethod("IdleAnimation", [this] { IdleAnimation(); });
-    DefineMethod("ActionAnimation", [this] { ActionAnimation(); });
-    DefineMethod("AfterDeleteAnimation", [this] { AfterDeleteAnimation(); });
-    DefineMethod("EndVanish", [this] { AfterDeleteAnimation(); });
-    DefineMethod("CallbackRebel", [this] { CallbackRebel(); });
-    DefineMethod("CallbackAction", [this] { CallbackAction(); });
-}
+const Engine::Component::KindMethod Block::kMethods[] = {
+    {"IdleAnimation", [](Component& c) { static_cast<Block&>(c).IdleAnimation(); }},
+    {"ActionAnimation", [](Component& c) { static_cast<Block&>(c).ActionAnimation(); }},
+    {"AfterDeleteAnimation", [](Component& c) { static_cast<Block&>(c).AfterDeleteAnimation(); }},
+    {"EndVanish", [](Component& c) { static_cast<Block&>(c).AfterDeleteAnimation(); }},
+    {"CallbackRebel", [](Component& c) { static_cast<Block&>(c).CallbackRebel(); }},
+    {"CallbackAction", [](Component& c) { static_cast<Block&>(c).CallbackAction(); }},
+    {{}, nullptr},
+};
+
+Block::Block() { DefineMethods(kMethods); }
 
 // The block's type and the model's element are one numbering: the rules copy one onto the other.
 static_assert(static_cast<int>(Block::EBlockType::Rock) == static_cast<int>(Quillmoor::Model::Element::Rock) &&

@@ -83,6 +83,7 @@ public:
     static const char* TypeName(EBlockType type);
 
 private:
+    static const KindMethod kMethods[];
     void AfterDeleteAnimation();
     void ActionAnimation();
     void IdleAnimation();

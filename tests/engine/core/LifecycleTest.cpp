@@ -272,6 +272,77 @@ TEST_F(LifecycleTest, FindsFollowComponentsThatComeAndGoBetweenSearches) {
     EXPECT_EQ(w.FindObjectOfType<Probe>(), &c);
 }
 
+struct Tagged {
+    virtual ~Tagged() = default;
+    virtual int tag() const = 0;
+};
+struct Padding {
+    virtual ~Padding() = default;
+    long long pad[3] = {};
+};
+// The interface sits at a different place in each kind: a cast remembered for one kind must not
+// be applied to another.
+class NearTag : public Component, public Tagged {
+public:
+    int tag() const override { return 1; }
+};
+class FarTag : public Component, public Padding, public Tagged {
+public:
+    int tag() const override { return 2; }
+};
+
+TEST_F(LifecycleTest, FindsByInterfaceAcrossKindsWithTheInterfaceInDifferentPlaces) {
+    for (int round = 0; round < 2; ++round) {  // the second round goes by what the first learnt
+        auto& go = GameObject::Create("tags");
+        auto& plain = go.AddComponent<Probe>("p");
+        auto& near = go.AddComponent<NearTag>();
+        auto& far = go.AddComponent<FarTag>();
+        const auto tags = go.GetComponents<Tagged>();
+        ASSERT_EQ(tags.size(), 2u);
+        EXPECT_EQ(tags[0], dynamic_cast<Tagged*>(&near));
+        EXPECT_EQ(tags[1], dynamic_cast<Tagged*>(&far));
+        EXPECT_EQ(tags[0]->tag(), 1);
+        EXPECT_EQ(tags[1]->tag(), 2);
+        EXPECT_EQ(go.GetComponent<Padding>(), dynamic_cast<Padding*>(&far));
+        EXPECT_EQ(go.GetComponent<Probe>(), &plain);
+        EXPECT_EQ(GameObject::Create("none").AddComponent<Probe>("q").gameObject().GetComponent<Tagged>(), nullptr);
+    }
+}
+
+class Named : public Component {
+public:
+    static const KindMethod kMethods[];
+    std::vector<std::string> calls;
+    Named() { DefineMethods(kMethods); }
+    void Own(const char* name) {
+        DefineMethod(name, [this, name] { calls.push_back(std::string("own ") + name); });
+    }
+};
+const Component::KindMethod Named::kMethods[] = {
+    {"Ring", [](Component& c) { static_cast<Named&>(c).calls.push_back("kind Ring"); }},
+    {"Knock", [](Component& c) { static_cast<Named&>(c).calls.push_back("kind Knock"); }},
+    {{}, nullptr},
+};
+
+// A kind's table of methods answers by name like methods defined one by one, which come first.
+TEST_F(LifecycleTest, KindMethodsAnswerByNameAndOwnMethodsComeFirst) {
+    auto& go = GameObject::Create("door");
+    auto& n = go.AddComponent<Named>();
+    n.Own("Knock");
+    EXPECT_TRUE(n.HasMethod("Ring"));
+    EXPECT_TRUE(n.HasMethod("Knock"));
+    EXPECT_FALSE(n.HasMethod("Open"));
+    EXPECT_TRUE(n.CallMethod("Ring"));
+    EXPECT_TRUE(n.CallMethod("Knock"));
+    EXPECT_TRUE(go.SendMessage("Ring"));
+    EXPECT_FALSE(go.SendMessage("Open"));
+    n.Invoke("Ring", 0.01f);
+    host.StepFrame();
+    host.StepFrame();
+    EXPECT_EQ(n.calls, (std::vector<std::string>{"kind Ring", "own Knock", "kind Ring", "kind Ring"}));
+    for (const LogLine& line : host.log().TakeCaptured()) EXPECT_EQ(line.text.find("no method"), std::string::npos);
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsSurvivors) {
     host.world().RegisterScene("One", [](Scene&) { GameObject::Create("inOne").AddComponent<Probe>("one"); });
     host.world().RegisterScene("Two", [](Scene&) { GameObject::Create("inTwo").AddComponent<Probe>("two"); });
