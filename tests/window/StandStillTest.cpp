@@ -12,17 +12,36 @@
 namespace Quillmoor::WindowTest {
 namespace {
 
+// A screen to stand on: the game screen of a level, or the map opened from the title.
+struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, int>> prefs;
+    std::vector<std::string> args;
+    bool map;
+};
+
+void Open(Session& s, const Case& c, nlohmann::json& st) {
+    std::string why;
+    ASSERT_TRUE(s.StorePrefs(c.prefs, why)) << why;
+    Options options;
+    options.args = c.args;
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    if (!c.map) {
+        st = s.WaitFor(Playing);
+        return;
+    }
+    st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
+    const auto play = st["window"]["buttons"]["PlayButton"];
+    ASSERT_TRUE(play.is_array()) << st.dump();
+    s.Click(play[0], play[1]);
+    st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map"; });
+}
+
 long long Presented(const nlohmann::json& j) { return j["window"]["host"].value("presented", -1LL); }
 int StillFrames(const nlohmann::json& j) { return j["window"]["host"].value("stillFrames", 0); }
 
 TEST(WindowStandStill, WithReducedMotionASettledScreenPresentsNothing) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    struct Case {
-        const char* what;
-        std::vector<std::pair<std::string, int>> prefs;
-        std::vector<std::string> args;
-        bool map;
-    };
     const Case cases[] = {
         {"level1", {{"reducedMotion", 1}}, {"--level", "1"}, false},
         {"level235", {{"reducedMotion", 1}}, {"--level", "235"}, false},
@@ -31,21 +50,8 @@ TEST(WindowStandStill, WithReducedMotionASettledScreenPresentsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(std::string("standstill_") + c.what);
-        std::string why;
-        ASSERT_TRUE(s.StorePrefs(c.prefs, why)) << why;
-        Options options;
-        options.args = c.args;
-        ASSERT_TRUE(s.Start(options, why)) << why;
         nlohmann::json st;
-        if (c.map) {
-            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
-            const auto play = st["window"]["buttons"]["PlayButton"];
-            ASSERT_TRUE(play.is_array()) << st.dump();
-            s.Click(play[0], play[1]);
-            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map"; });
-        } else {
-            st = s.WaitFor(Playing);
-        }
+        ASSERT_NO_FATAL_FAILURE(Open(s, c, st));
         // Two seconds of frames that drew nothing, then nothing presented while it stands.
         st = s.WaitFor([](const nlohmann::json& j) { return StillFrames(j) >= 80; }, 30);
         ASSERT_GE(StillFrames(st), 80) << "the screen never stood still: " << st["window"]["host"].dump();
@@ -62,12 +68,6 @@ bool Calm(const nlohmann::json& j) { return j["window"]["host"].value("calm", fa
 
 TEST(WindowStandStill, WithMotionOnASettledScreenStepsCalmlyUntilInput) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    struct Case {
-        const char* what;
-        std::vector<std::pair<std::string, int>> prefs;
-        std::vector<std::string> args;
-        bool map;
-    };
     const Case cases[] = {
         {"level120", {}, {"--level", "120"}, false},
         {"map120", {{"maxOpenLevel", 120}, {"lastOpenLevel", 119}}, {}, true},
@@ -75,21 +75,8 @@ TEST(WindowStandStill, WithMotionOnASettledScreenStepsCalmlyUntilInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(std::string("standstill_calm_") + c.what);
-        std::string why;
-        ASSERT_TRUE(s.StorePrefs(c.prefs, why)) << why;
-        Options options;
-        options.args = c.args;
-        ASSERT_TRUE(s.Start(options, why)) << why;
         nlohmann::json st;
-        if (c.map) {
-            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Main" && j["input"]; });
-            const auto play = st["window"]["buttons"]["PlayButton"];
-            ASSERT_TRUE(play.is_array()) << st.dump();
-            s.Click(play[0], play[1]);
-            st = s.WaitFor([](const nlohmann::json& j) { return j["scene"] == "Map"; });
-        } else {
-            st = s.WaitFor(Playing);
-        }
+        ASSERT_NO_FATAL_FAILURE(Open(s, c, st));
         st = s.WaitFor(Calm, 30);
         ASSERT_TRUE(Calm(st)) << "the settled screen never turned calm: " << st.dump();
         if (!c.map) {
