@@ -1,5 +1,6 @@
-// Designed colour patterns for packs 2 to 4: new boards from fixed seeds in the slots (moves,
-// elements, size) of the weakest levels, filtered as the refine step filters its new boards.
+// Designed colour patterns: new boards from fixed seeds in the slots (moves, elements, size) of
+// the weakest levels, filtered as the refine step filters its new boards and never weaker than
+// the board they replace on the measures the set's rules count.
 #include "tools/levels/Designs.h"
 
 #include <algorithm>
@@ -20,12 +21,12 @@ namespace {
 
 constexpr int kLevels = 240;
 constexpr int kPackSize = 30;
-constexpr int kFirstPack = 2, kLastPack = 4;
 constexpr int kHardFrom = 91;
 constexpr std::uint64_t kSeedBase = 8000000;
 constexpr int kRounds = 6;
 constexpr int kSlotsPerPattern = 8;  // weakest slots tried for one pattern before giving up
 constexpr std::uint64_t kMaxStates = 2500000;  // what the proof in CI affords per level
+constexpr int kTallRows = 8;  // tall boards are few and counted by the set's rules; they stay
 
 struct Item {
     Level level;
@@ -57,6 +58,13 @@ bool Weaker(const Item& a, const Item& b) {
     return a.states < b.states;
 }
 
+// The ideas the set's rules count, kept wherever the old board needed them.
+bool KeepsIdeas(const PlayerMeasures& old, const PlayerMeasures& p) {
+    return (!old.border.needed || p.border.needed) && (!old.borderBack.needed || p.borderBack.needed) && (!old.longRun.needed || p.longRun.needed) &&
+           (old.cascadeNeeded < 3 || p.cascadeNeeded >= 3) && (old.keptForLast < 0 || p.keptForLast >= 0) &&
+           (old.moves > 4 || !old.TrapOrSetup() || p.TrapOrSetup());
+}
+
 std::string Weakness(const Item& it) {
     std::string s = it.players.TrapOrSetup() ? "" : "no trap or set-up, ";
     return s + "greedy " + Two(it.players.GreedyStars()) + ", keeps 3 stars " +
@@ -66,8 +74,9 @@ std::string Weakness(const Item& it) {
 
 }  // namespace
 
-bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::path& outDir, int jobs,
-                    const std::string& reportFile, const std::function<void(const std::string&)>& log) {
+bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::path& outDir,
+                    const DesignOptions& options, const std::function<void(const std::string&)>& log) {
+    const int jobs = options.jobs;
     auto say = [&](const std::string& s) {
         if (log) log(s);
     };
@@ -92,12 +101,12 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
 
     std::string rows;
     std::set<int> touched;
-    for (int pack = kFirstPack; pack <= kLastPack; ++pack) {
+    for (int pack = options.firstPack; pack <= options.lastPack; ++pack) {
         const int first = (pack - 1) * kPackSize + 1, last = pack * kPackSize;
         int patterned = 0, misleading = 0;
         std::vector<int> slots;
         for (int n = first; n <= last; ++n) {
-            if (items[n].level.isTutorial) continue;
+            if (items[n].level.isTutorial || items[n].level.sizeY >= kTallRows) continue;
             if (!items[n].pattern.empty()) {
                 ++patterned;
                 misleading += items[n].pattern == PatternName(Pattern::Misleading);
@@ -107,8 +116,8 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
         }
         std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) { return Weaker(items[a], items[b]); });
         std::vector<Pattern> plan;
-        if (misleading == 0) plan.push_back(Pattern::Misleading);
-        for (int k = 0; patterned + static_cast<int>(plan.size()) < kMinPatternLevels; ++k)
+        for (int k = misleading; k < options.misleading; ++k) plan.push_back(Pattern::Misleading);
+        for (int k = 0; patterned + static_cast<int>(plan.size()) < options.patterns; ++k)
             plan.push_back(k % 2 ? Pattern::Motif : Pattern::Mirror);
         for (const Pattern want : plan) {
             bool placed = false;
@@ -137,19 +146,26 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
                     request.seed = kSeedBase + static_cast<std::uint64_t>(n) * 100 + static_cast<std::uint64_t>(round);
                     request.extraBlocks = 2;
                     request.jobs = jobs;
-                    request.maxAttempts = 3000;
+                    request.maxAttempts = options.attempts;
                     request.maxStates = kMaxStates;
                     request.beamWidth = 1000;
                     request.pattern = want;
+                    // No more good first moves than the board it replaces: the later packs' share
+                    // of them is what makes them hard.
+                    request.maxKeepShare = KeepShare(it.players);
+                    request.maxGreedy = limit;
                     for (const Candidate& c : Generate(request)) {
                         const Board b = StartBoard(c.level);
                         const std::string shape = Silhouette(c.level);
                         if (used.count(BoardIdentity(b)) || shapes[shape] - (shape == oldShape) >= 6) continue;
                         if (c.solve.states > kMaxStates) continue;
-                        const PlayerMeasures p = MeasurePlayers(b, moves, 6000000, false);
-                        if (p.aborted || p.GreedyStars() >= limit) continue;
+                        const PlayerMeasures p = c.measured ? c.players : MeasurePlayers(b, moves, 6000000, false);
+                        if (p.aborted || p.GreedyStars() >= limit || p.GreedyStars() > it.players.GreedyStars() + 1e-9)
+                            continue;
                         // Never weaker where it counts: a level with a trap or set-up keeps one.
                         if ((n >= kHardFrom || it.players.TrapOrSetup()) && !p.TrapOrSetup()) continue;
+                        if (!KeepsIdeas(it.players, p) || Difficulty(p, c.solve.states) < Difficulty(it.players, it.states))
+                            continue;
                         const double w = Worth(c, p);
                         if (w <= best) continue;
                         best = w;
@@ -208,17 +224,29 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
+    auto packs = [&] {
+        return options.firstPack == options.lastPack
+                   ? "Pack " + std::to_string(options.firstPack) + " holds"
+                   : "Packs " + std::to_string(options.firstPack) + " to " + std::to_string(options.lastPack) +
+                         " each hold";
+    };
     std::string report =
         "# Designed colour patterns\n\nMade by `quillmoor-levels designs --in assets/Levels --out assets/Levels "
-        "--report docs/levels/patterns.md`. Packs 2 to 4 each hold at least " +
-        std::to_string(kMinPatternLevels) +
+        "--packs " +
+        std::to_string(options.firstPack) + "-" + std::to_string(options.lastPack) + " --patterns " +
+        std::to_string(options.patterns) + " --misleading " + std::to_string(options.misleading) +
+        (options.attempts != DesignOptions{}.attempts ? " --attempts " + std::to_string(options.attempts) : "") +
+        " --report FILE`. " + packs() + " at least " + std::to_string(options.patterns) +
         " levels whose start board shows a colour pattern (mirror, motif or misleading, as `Patterns.h` defines "
-        "them), one of them misleading. Where a pack had too few, the weakest levels without a pattern (no trap or "
-        "set-up first, then the greedy three-star chance, the share of first moves that keep three stars, the "
-        "boards searched) gave their slot (moves, elements, size) to a board generated with the pattern, seed "
+        "them), " +
+        std::to_string(options.misleading) +
+        " of them misleading. Where a pack had too few, the weakest levels without a pattern and under 8 rows (no "
+        "trap or set-up first, then the greedy three-star chance, the share of first moves that keep three stars, "
+        "the boards searched) gave their slot (moves, elements, size) to a board generated with the pattern, seed "
         "8000000 + slot * 100 + round, the slot being the level number before the pack was ordered again. A new "
-        "board keeps greedy play under the limit, a trap or set-up move where the old one had one (and from level "
-        "91 on), is no copy and no seventh level of its silhouette, and is chosen as the refine step chooses. "
+        "board keeps greedy play under the limit and no likelier to win than on the old board, a trap or set-up move where the old one had one (and from level "
+        "91 on), no more first moves that keep three stars, no less measured difficulty and every idea the old one "
+        "needed; it is no copy and no seventh level of its silhouette, and is chosen as the refine step chooses. "
         "Each pack that changed is ordered again by measured difficulty, breathers a third and two thirds of the "
         "way in.\n\n| level | was | pattern | replaced (its measures) | seed/attempt | moves | size | greedy 3 "
         "stars | trap | set-up | breather |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
@@ -237,7 +265,7 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
                       std::to_string(it.players.losingClears) + " | " + std::to_string(it.players.setupBeforeClear) +
                       " | " + (breather[n] ? "yes" : "") + " |\n";
         }
-    if (!reportFile.empty() && !WriteText(reportFile, report, error)) {
+    if (!options.reportFile.empty() && !WriteText(options.reportFile, report, error)) {
         say(error);
         return false;
     }

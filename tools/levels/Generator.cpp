@@ -368,8 +368,9 @@ bool ParseShape(const std::string& name, Shape& out) {
 }
 
 namespace {
-constexpr LevelIdea kIdeas[] = {LevelIdea::Border, LevelIdea::Cascade3, LevelIdea::LastKind, LevelIdea::LongRun};
-constexpr const char* kIdeaNames[] = {"border", "cascade3", "lastkind", "longrun"};
+constexpr LevelIdea kIdeas[] = {LevelIdea::Border, LevelIdea::Cascade3, LevelIdea::LastKind, LevelIdea::LongRun,
+                                LevelIdea::Parking};
+constexpr const char* kIdeaNames[] = {"border", "cascade3", "lastkind", "longrun", "parking"};
 }  // namespace
 
 std::string IdeaName(LevelIdea idea) {
@@ -393,6 +394,8 @@ bool NeedsIdea(const PlayerMeasures& p, LevelIdea idea) {
             return true;
         case LevelIdea::Border:
             return p.border.needed;
+        case LevelIdea::Parking:
+            return p.borderBack.needed;
         case LevelIdea::Cascade3:
             return p.cascadeNeeded >= 3;
         case LevelIdea::LastKind:

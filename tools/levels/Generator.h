@@ -27,6 +27,7 @@ enum class LevelIdea {
     Cascade3,  // a settle of three waves or more
     LastKind,  // a kind a first exchange could clear, kept for the last exchange
     LongRun,  // one wave takes four or more blocks of a kind
+    Parking,  // a block parked in a border column and brought back onto the board
 };
 
 std::string IdeaName(LevelIdea idea);

@@ -33,12 +33,13 @@ constexpr const char* kUsage =
     "  quillmoor-levels solve FILE [--max N]\n"
     "  quillmoor-levels generate --moves M --size WxH --kinds K --count C --seed S --out DIR [--shape NAME] [--jobs "
     "N] [--beam W] [--pattern mirror|motif|misleading]\n"
-    "      [--idea border|cascade3|lastkind|longrun] [--max-keep-share X] [--trap-or-setup] [--extra-kinds N]\n"
+    "      [--idea border|cascade3|lastkind|longrun|parking] [--max-keep-share X] [--trap-or-setup] [--extra-kinds N]\n"
     "      [--attempts N] [--max-greedy X]\n"
     "  quillmoor-levels stats PATH --svg FILE [--md FILE] [--json] [--jobs N]\n"
     "  quillmoor-levels curate --out DIR [--jobs N] [--report FILE]\n"
     "  quillmoor-levels refine --in DIR --out DIR [--jobs N] [--report FILE]\n"
-    "  quillmoor-levels designs --in DIR --out DIR [--jobs N] [--report FILE]\n"
+    "  quillmoor-levels designs --in DIR --out DIR [--jobs N] [--report FILE] [--packs A-B] [--patterns N]\n"
+    "      [--misleading N] [--attempts N]\n"
     "  quillmoor-levels order DIR [--from-pack P] [--jobs N]\n";
 
 int Usage(const std::string& problem) {
@@ -156,6 +157,7 @@ int Check(const Args& a) {
                 options.fallingKeepFromPack = 5;
                 options.halfKeepFromPack = 7;
                 options.minPatterns = kMinPatternLevels;
+                options.minMisleading = kMinMisleadingLevels;
                 options.patternToPack = 8;
             }
         setErrors = SetRuleErrors(results, players, options);
@@ -238,7 +240,7 @@ int GenerateCommand(const Args& a) {
     }
     auto idea = a.options.find("--idea");
     if (idea != a.options.end() && !ParseIdea(idea->second, request.idea))
-        return Usage("--idea: expected border, cascade3, lastkind or longrun, got \"" + idea->second + "\"");
+        return Usage("--idea: expected border, cascade3, lastkind, longrun or parking, got \"" + idea->second + "\"");
     auto keep = a.options.find("--max-keep-share");
     if (keep != a.options.end()) {
         std::size_t used = 0;
@@ -385,10 +387,26 @@ int DesignsCommand(const Args& a) {
     auto out = a.options.find("--out");
     if (in == a.options.end() || out == a.options.end()) return Usage("designs needs --in and --out");
     std::string error;
-    int jobs = DefaultJobs();
-    if (!IntOption(a, "--jobs", 1, 256, jobs, error, false)) return Usage(error);
-    auto report = a.options.find("--report");
-    return DesignPatterns(in->second, out->second, jobs, report == a.options.end() ? std::string() : report->second,
+    DesignOptions options;
+    options.jobs = DefaultJobs();
+    if (!IntOption(a, "--jobs", 1, 256, options.jobs, error, false) ||
+        !IntOption(a, "--patterns", 0, 30, options.patterns, error, false) ||
+        !IntOption(a, "--misleading", 0, 30, options.misleading, error, false) ||
+        !IntOption(a, "--attempts", 1, 100000000, options.attempts, error, false))
+        return Usage(error);
+    if (auto packs = a.options.find("--packs"); packs != a.options.end()) {
+        int first = 0, last = 0;
+        char dash = 0, rest = 0;
+        const int got = std::sscanf(packs->second.c_str(), "%d%c%d%c", &first, &dash, &last, &rest);
+        if (got == 1) last = first;
+        if ((got != 1 && (got != 3 || dash != '-')) || first < 1 || last > 8 || first > last)
+            return Usage("--packs: \"" + packs->second + "\" is not a pack or a range of packs from 1 to 8, as 2-4");
+        options.firstPack = first;
+        options.lastPack = last;
+    }
+    if (options.misleading > options.patterns) return Usage("--misleading: more than --patterns");
+    if (auto report = a.options.find("--report"); report != a.options.end()) options.reportFile = report->second;
+    return DesignPatterns(in->second, out->second, options,
                           [](const std::string& line) { std::cerr << line << std::endl; })
                ? 0
                : 1;

@@ -117,6 +117,18 @@ bool MovesBorder(const Board& b, const Move& m) {
     return m.x < 0 || m.x >= w || m.x + dx < 0 || m.x + dx >= w;
 }
 
+// A block parked in a border column comes back onto the board: slid back in, or exchanged with
+// the board's block beside it. Start boards keep their border columns empty, so any block found
+// there was parked by an earlier move.
+bool BringsBack(const Board& b, const Move& m) {
+    if (m.dir != Direction::Left && m.dir != Direction::Right) return false;
+    const int to = m.x + (m.dir == Direction::Left ? -1 : 1);
+    const int w = b.PlayableWidth();
+    const bool fromBorder = m.x < 0 || m.x >= w, toBorder = to < 0 || to >= w;
+    if (fromBorder == toBorder) return false;
+    return b.At((fromBorder ? m.x : to) + 1, m.y) != kEmpty;
+}
+
 bool Slides(const Board& b, const Move& m) {
     if (m.dir != Direction::Left && m.dir != Direction::Right) return false;
     const int dx = m.dir == Direction::Left ? -1 : 1;
@@ -189,6 +201,7 @@ public:
         int setupBefore = kFar;  // fewest exchanges before the first clear
         int setup = kFar;  // fewest exchanges that clear nothing
         bool avoidBorder = false, useBorder = false;
+        bool avoidBack = false, useBack = false;
         bool avoidVertical = false, useVertical = false;
         bool avoidSlide = false, useSlide = false;
         bool avoidLong = false, useLong = false;
@@ -200,7 +213,7 @@ public:
         Shape out;
         if (d == 0) {
             out.setupBefore = out.setup = 0;
-            out.avoidBorder = out.avoidVertical = out.avoidSlide = out.avoidLong = true;
+            out.avoidBorder = out.avoidBack = out.avoidVertical = out.avoidSlide = out.avoidLong = true;
             out.cascadeLeast = 0;
             out.keptKinds = 0x7f;
             return out;
@@ -219,10 +232,13 @@ public:
             out.setupBefore = std::min(out.setupBefore, clears ? 0 : 1 + c.setupBefore);
             out.setup = std::min(out.setup, (clears ? 0 : 1) + c.setup);
             const bool border = MovesBorder(b, s.move);
+            const bool back = BringsBack(b, s.move);
             const bool vertical = s.move.dir == Direction::Down || s.move.dir == Direction::Up;
             const bool slide = Slides(b, s.move);
             out.avoidBorder = out.avoidBorder || (!border && c.avoidBorder);
             out.useBorder = out.useBorder || border || c.useBorder;
+            out.avoidBack = out.avoidBack || (!back && c.avoidBack);
+            out.useBack = out.useBack || back || c.useBack;
             out.avoidVertical = out.avoidVertical || (!vertical && c.avoidVertical);
             out.useVertical = out.useVertical || vertical || c.useVertical;
             out.avoidSlide = out.avoidSlide || (!slide && c.avoidSlide);
@@ -321,6 +337,7 @@ PlayerMeasures MeasurePlayers(const Board& startIn, int moves, std::uint64_t max
         r.setupBeforeClear = s.setupBefore;
         r.setupMoves = s.setup;
         r.border = {s.useBorder, !s.avoidBorder};
+        r.borderBack = {s.useBack, !s.avoidBack};
         r.vertical = {s.useVertical, !s.avoidVertical};
         r.slide = {s.useSlide, !s.avoidSlide};
         r.longRun = {s.useLong, !s.avoidLong};

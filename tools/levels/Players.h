@@ -39,6 +39,7 @@ struct PlayerMeasures {
     int setupBeforeClear = 0;
     int setupMoves = 0;
     Idea border;  // a block moved into or out of a border column
+    Idea borderBack;  // a block parked in a border column brought back onto the board
     Idea vertical;  // an exchange of two stacked blocks
     Idea slide;  // a block moved sideways into an empty cell
     Idea longRun;  // one wave takes four or more blocks of a kind: a run of four or five, or crossing runs

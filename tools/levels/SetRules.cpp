@@ -186,7 +186,7 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
     std::vector<std::size_t> tutorials;
     std::map<std::string, std::vector<std::size_t>> silhouettes;
     int hard = 0, hardWithTrap = 0, tall = 0;
-    int border = 0, deepCascade = 0, kept = 0, longRun = 0, insight = 0;
+    int border = 0, parking = 0, deepCascade = 0, kept = 0, longRun = 0, insight = 0;
     std::map<int, std::pair<int, int>> patterns;  // pack: patterned levels, misleading ones
     for (std::size_t i = 0; i < results.size() && i < players.size(); ++i) {
         const CheckResult& r = results[i];
@@ -219,6 +219,7 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
         }
         if (level >= o.ideasFrom && !r.level.isTutorial) {
             border += p.border.needed;
+            parking += p.borderBack.needed;
             deepCascade += p.cascadeNeeded >= 3;
             kept += p.keptForLast >= 0;
             longRun += p.longRun.needed;
@@ -227,7 +228,9 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
     }
     const std::string from = " from level " + std::to_string(o.ideasFrom) + " on";
     for (const auto& [count, idea] :
-         {std::pair{border, "need the border column"}, std::pair{deepCascade, "need a cascade of three waves or more"},
+         {std::pair{border, "need the border column"},
+          std::pair{parking, "park a block in the border column and bring it back"},
+          std::pair{deepCascade, "need a cascade of three waves or more"},
           std::pair{kept, "keep a kind for last"}, std::pair{longRun, "need a run of four or more or crossing runs"}})
         if (count < o.minIdeaLevels)
             errors.push_back("set: " + std::to_string(count) + " levels" + from + " " + idea + ", at least " +
@@ -239,10 +242,11 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
                          std::to_string(o.minInsight));
     if (o.minPatterns > 0)
         for (const auto& [pack, counts] : patterns)
-            if (counts.first < o.minPatterns || counts.second < 1)
+            if (counts.first < o.minPatterns || counts.second < o.minMisleading)
                 errors.push_back("set: pack " + std::to_string(pack) + " has " + std::to_string(counts.first) +
                                  " levels with a colour pattern, " + std::to_string(counts.second) +
-                                 " misleading; at least " + std::to_string(o.minPatterns) + ", one misleading");
+                                 " misleading; at least " + std::to_string(o.minPatterns) + ", " +
+                                 std::to_string(o.minMisleading) + " misleading");
     if (hard > 0 && hardWithTrap < o.hardTrapShare * hard)
         errors.push_back("set: " + std::to_string(hardWithTrap) + " of " + std::to_string(hard) + " levels from " +
                          std::to_string(o.hardFrom) +

@@ -37,9 +37,10 @@ struct SetRuleOptions {
     int halfKeepFromPack = 0;
     int packSize = 30;
     // Designed boards: each pack from patternFromPack to patternToPack holds at least
-    // minPatterns levels whose start board shows a colour pattern (Patterns.h), one of them
-    // misleading. 0: not asked.
+    // minPatterns levels whose start board shows a colour pattern (Patterns.h), minMisleading of
+    // them misleading. 0: not asked.
     int minPatterns = 0;
+    int minMisleading = 1;
     int patternFromPack = 2;
     int patternToPack = 4;
 };
@@ -50,8 +51,9 @@ struct SetRuleOptions {
 std::vector<std::size_t> PackPlaces(std::size_t count);
 bool IsBreather(std::size_t rank, std::size_t count);
 
-// Levels with a colour pattern each pack from 2 on must hold.
-constexpr int kMinPatternLevels = 6;
+// Levels with a colour pattern each pack from 2 on must hold, and of them the misleading ones.
+constexpr int kMinPatternLevels = 10;
+constexpr int kMinMisleadingLevels = 2;
 
 // The ideas the tutorials teach, in the order they must come.
 enum class Lesson { Exchange, SlideAndFall, SingleRun, Cascade, BorderColumn };

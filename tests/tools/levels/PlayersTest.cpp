@@ -132,11 +132,12 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
         Shortest(b, m, path, all);
         ASSERT_FALSE(all.empty());
         int setupBefore = 99, setup = 99, cascadeLeast = 99, cascadeMost = 0;
-        bool everyBorder = true, everyVertical = true;
+        bool everyBorder = true, everyVertical = true, everyBack = true;
         for (const auto& s : all) {
             int before = 0, idle = 0, waves = 0;
-            bool border = false, vertical = false;
+            bool border = false, vertical = false, back = false;
             while (before < m && s[before].cleared == 0) ++before;
+            const Board* on = &b;
             for (const Child& c : s) {
                 idle += c.cleared == 0;
                 waves = std::max(waves, c.waves);
@@ -144,6 +145,11 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
                 const int w = b.PlayableWidth();
                 border = border || c.move.x < 0 || c.move.x >= w || c.move.x + dx < 0 || c.move.x + dx >= w;
                 vertical = vertical || dx == 0;
+                // A block standing in a border column before a sideways move across its edge.
+                const int to = c.move.x + dx;
+                const bool fromEdge = c.move.x < 0 || c.move.x >= w, toEdge = to < 0 || to >= w;
+                back = back || (dx != 0 && fromEdge != toEdge && on->At((fromEdge ? c.move.x : to) + 1, c.move.y) != kEmpty);
+                on = &c.after;
             }
             setupBefore = std::min(setupBefore, before);
             setup = std::min(setup, idle);
@@ -151,6 +157,7 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
             cascadeMost = std::max(cascadeMost, waves);
             everyBorder = everyBorder && border;
             everyVertical = everyVertical && vertical;
+            everyBack = everyBack && back;
         }
         EXPECT_EQ(p.setupBeforeClear, setupBefore) << "board " << i;
         EXPECT_EQ(p.setupMoves, setup) << "board " << i;
@@ -158,6 +165,7 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
         EXPECT_EQ(p.cascadeMost, cascadeMost) << "board " << i;
         EXPECT_EQ(p.border.needed, everyBorder) << "board " << i;
         EXPECT_EQ(p.vertical.needed, everyVertical) << "board " << i;
+        EXPECT_EQ(p.borderBack.needed, everyBack) << "board " << i;
         withSetup += setupBefore > 0;
     }
     // The boards must reach the interesting branches, or the comparison proves little.
@@ -195,6 +203,25 @@ TEST(PlayersTest, KnownBoards) {
     const PlayerMeasures q = MeasurePlayers(FromLevel(4, 2, four), 1);
     ASSERT_FALSE(q.aborted) << q.error;
     EXPECT_TRUE(q.longRun.needed);
+
+    // A crystal parked in the left border column comes back in exchange for a cloud, which then
+    // lines up with two clouds on the board: every 3-move solution parks and brings back.
+    const PlayerMeasures parked = MeasurePlayers(FromLevel(4, 4,
+                                                           {{0, 0, Element::Cloud},
+                                                            {1, 0, Element::Crystal},
+                                                            {2, 0, Element::Earth},
+                                                            {3, 0, Element::Crystal},
+                                                            {0, 1, Element::Cloud},
+                                                            {1, 1, Element::Cloud},
+                                                            {2, 1, Element::Crystal},
+                                                            {0, 2, Element::Earth},
+                                                            {1, 2, Element::Earth},
+                                                            {0, 3, Element::Crystal}}),
+                                                 3);
+    ASSERT_FALSE(parked.aborted) << parked.error;
+    EXPECT_TRUE(parked.border.needed);
+    EXPECT_TRUE(parked.borderBack.needed);
+    EXPECT_FALSE(p.borderBack.used);
 
     // Asked for the wrong minimum, the measures refuse rather than report a level that is not one.
     EXPECT_TRUE(MeasurePlayers(cross, 2).aborted);

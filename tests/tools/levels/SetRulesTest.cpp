@@ -207,7 +207,7 @@ TEST(SetRulesTest, LaterPacksNeedEachIdea) {
     for (int i = 0; i < 8; ++i) {
         Entry e = Make(121 + i, {1, 1, 1 + i});
         e.players.moves = 6;
-        if (i < 2) e.players.border = {true, true};
+        if (i < 2) e.players.border = e.players.borderBack = {true, true};
         if (i >= 2 && i < 4) e.players.cascadeNeeded = e.players.cascadeMost = 3;
         if (i >= 4 && i < 6) e.players.keptForLast = 2;
         if (i >= 6) e.players.longRun = {true, true};
@@ -219,28 +219,35 @@ TEST(SetRulesTest, LaterPacksNeedEachIdea) {
     struct Case {
         int index;  // the entry that loses its idea
         const char* error;
+        bool keepsBorder = false;  // loses only the way back out of the border column
+        std::size_t errors = 1;
     };
-    for (const Case& c : {Case{5, "set: 1 levels from level 121 on need the border column, at least 2"},
-                          Case{7, "set: 1 levels from level 121 on need a cascade of three waves or more, at least 2"},
-                          Case{9, "set: 1 levels from level 121 on keep a kind for last, at least 2"},
-                          Case{11, "set: 1 levels from level 121 on need a run of four or more or crossing runs"}}) {
+    for (const Case& c :
+         // Without the border column there is no parking in it either.
+         {Case{5, "set: 1 levels from level 121 on need the border column, at least 2", false, 2},
+          Case{6, "set: 1 levels from level 121 on park a block in the border column and bring it back, at least 2",
+               true},
+          Case{7, "set: 1 levels from level 121 on need a cascade of three waves or more, at least 2"},
+          Case{9, "set: 1 levels from level 121 on keep a kind for last, at least 2"},
+          Case{11, "set: 1 levels from level 121 on need a run of four or more or crossing runs"}}) {
         auto set = base;
         Entry& e = set[static_cast<std::size_t>(c.index)];
-        e.players.border = {true, false};  // used, not needed: does not count
+        e.players.borderBack = {true, false};  // used, not needed: does not count
+        if (!c.keepsBorder) e.players.border = {true, false};
         e.players.cascadeNeeded = 2;
         e.players.cascadeMost = 3;
         e.players.keptForLast = -1;
         e.players.longRun = {true, false};
         // The same idea on a level before 121 does not make up for it.
         Entry early = Make(120, {3, 1, 1});
-        early.players.border = {true, true};
+        early.players.border = early.players.borderBack = {true, true};
         early.players.cascadeNeeded = 3;
         early.players.keptForLast = 1;
         early.players.longRun = {true, true};
         set.push_back(early);
         const auto errors = Errors(set, o);
         EXPECT_TRUE(Mentions(errors, c.error)) << All(errors);
-        EXPECT_EQ(errors.size(), 1u) << All(errors);
+        EXPECT_EQ(errors.size(), c.errors) << All(errors);
     }
 
     // Short levels count only with a trap or a set-up move passed up for a clear on offer, and
