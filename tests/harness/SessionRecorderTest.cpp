@@ -48,8 +48,8 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     const auto path = std::filesystem::temp_directory_path() / ("qm-session-" + std::to_string(::getpid()) + ".json");
     Script start;
     start.seed = 5;
-    start.startLevel = 145;  // its first reference move clears a run, so the next swipes land in a settle
-    start.prefs = {{"isRateUs", 1}, {"maxOpenLevel", 145}};
+    start.startLevel = 147;  // its first reference move clears a run, so the next swipes land in a settle
+    start.prefs = {{"isRateUs", 1}, {"maxOpenLevel", 147}};
     start.nowTicks = kNoon;
 
     nlohmann::json recordedEnd;
@@ -96,7 +96,7 @@ TEST(SessionRecorder, ARecordedSessionReplaysToTheSameEndState) {
     ASSERT_TRUE(script) << error;
     std::filesystem::remove(path);
     EXPECT_EQ(script->seed, 5u);
-    EXPECT_EQ(script->startLevel, 145);
+    EXPECT_EQ(script->startLevel, 147);
     ASSERT_TRUE(script->nowTicks);
     int swipes = 0, clicks = 0, backs = 0;
     for (const Step& s : script->steps) {
