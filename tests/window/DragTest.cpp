@@ -32,6 +32,38 @@ TEST(WindowDrag, ADragOfOneCellPlaysLevelOneToItsWin) {
     EXPECT_EQ(s.Quit(), 0) << s.Output();
 }
 
+// Level 70 as shipped: (0, 3) left parks a crystal in the left border column, (-1, 0) right drags
+// it back onto the board from the border cell, and (2, 1) down clears the board.
+TEST(WindowDrag, ABlockParkedInTheBorderColumnIsDraggedBackAndTheLevelWon) {
+    if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    Session s("parking");
+    std::string why;
+    ASSERT_TRUE(s.StorePrefs({{"isRateUs", 1}, {"maxOpenLevel", 70}}, why)) << why;
+    Options options;
+    options.args = {"--level", "70"};
+    ASSERT_TRUE(s.Start(options, why)) << why;
+    nlohmann::json state = s.WaitFor(Playing);
+    ASSERT_EQ(state["level"], 70) << state.dump();
+    const int cell = state["window"]["cell"].get<int>();
+    struct Drag {
+        int x, y, dx, dy;  // dy in window points: down is +1
+    };
+    int moves = 0;
+    for (const Drag d : {Drag{0, 3, -1, 0}, Drag{-1, 0, 1, 0}, Drag{2, 1, 0, 1}}) {
+        const auto [x, y] = CellAt(state, d.x, d.y);
+        ASSERT_GE(x, 0) << "no cell (" << d.x << ", " << d.y << ") in " << state.dump();
+        s.Drag(x, y, x + d.dx * cell, y + d.dy * cell);
+        ++moves;
+        state = s.WaitFor([&](const nlohmann::json& j) { return j["currentMove"] == moves && j["still"] == true; });
+        ASSERT_EQ(state["currentMove"], moves) << state.dump();
+        if (moves == 1) {
+            EXPECT_EQ(state["board"][3].get<std::string>().substr(0, 2), "10") << "parked: " << state.dump();
+        }
+    }
+    EXPECT_EQ(state["stars"], 3) << state.dump();
+    EXPECT_EQ(s.Quit(), 0) << s.Output();
+}
+
 // A click whose pointer slips a little is no swipe: the block stays and no move is counted.
 TEST(WindowDrag, ADragOfFifteenPixelsIsNoMove) {
     if (auto why = Session::Unavailable(); !why.empty()) GTEST_SKIP() << why;
