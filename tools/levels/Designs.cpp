@@ -60,9 +60,9 @@ bool Weaker(const Item& a, const Item& b) {
 
 // The ideas the set's rules count, kept wherever the old board needed them.
 bool KeepsIdeas(const PlayerMeasures& old, const PlayerMeasures& p) {
-    return (!old.border.needed || p.border.needed) && (!old.borderBack.needed || p.borderBack.needed) && (!old.longRun.needed || p.longRun.needed) &&
-           (old.cascadeNeeded < 3 || p.cascadeNeeded >= 3) && (old.keptForLast < 0 || p.keptForLast >= 0) &&
-           (old.moves > 4 || !old.TrapOrSetup() || p.TrapOrSetup());
+    return (!old.border.needed || p.border.needed) && (!old.borderBack.needed || p.borderBack.needed) &&
+           (!old.longRun.needed || p.longRun.needed) && (old.cascadeNeeded < 3 || p.cascadeNeeded >= 3) &&
+           (old.keptForLast < 0 || p.keptForLast >= 0) && (old.moves > 4 || !old.TrapOrSetup() || p.TrapOrSetup());
 }
 
 std::string Weakness(const Item& it) {
@@ -106,11 +106,11 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
         int patterned = 0, misleading = 0;
         std::vector<int> slots;
         for (int n = first; n <= last; ++n) {
-            if (items[n].level.isTutorial || items[n].level.sizeY >= kTallRows) continue;
+            if (items[n].level.isTutorial) continue;
             if (!items[n].pattern.empty()) {
                 ++patterned;
                 misleading += items[n].pattern == PatternName(Pattern::Misleading);
-            } else {
+            } else if (items[n].level.sizeY < kTallRows) {
                 slots.push_back(n);
             }
         }
@@ -164,7 +164,8 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
                             continue;
                         // Never weaker where it counts: a level with a trap or set-up keeps one.
                         if ((n >= kHardFrom || it.players.TrapOrSetup()) && !p.TrapOrSetup()) continue;
-                        if (!KeepsIdeas(it.players, p) || Difficulty(p, c.solve.states) < Difficulty(it.players, it.states))
+                        if (!KeepsIdeas(it.players, p) ||
+                            Difficulty(p, c.solve.states) < Difficulty(it.players, it.states))
                             continue;
                         const double w = Worth(c, p);
                         if (w <= best) continue;
@@ -225,10 +226,9 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     auto packs = [&] {
-        return options.firstPack == options.lastPack
-                   ? "Pack " + std::to_string(options.firstPack) + " holds"
-                   : "Packs " + std::to_string(options.firstPack) + " to " + std::to_string(options.lastPack) +
-                         " each hold";
+        return options.firstPack == options.lastPack ? "Pack " + std::to_string(options.firstPack) + " holds"
+                                                     : "Packs " + std::to_string(options.firstPack) + " to " +
+                                                           std::to_string(options.lastPack) + " each hold";
     };
     std::string report =
         "# Designed colour patterns\n\nMade by `quillmoor-levels designs --in assets/Levels --out assets/Levels "
@@ -244,7 +244,8 @@ bool DesignPatterns(const std::filesystem::path& inDir, const std::filesystem::p
         "trap or set-up first, then the greedy three-star chance, the share of first moves that keep three stars, "
         "the boards searched) gave their slot (moves, elements, size) to a board generated with the pattern, seed "
         "8000000 + slot * 100 + round, the slot being the level number before the pack was ordered again. A new "
-        "board keeps greedy play under the limit and no likelier to win than on the old board, a trap or set-up move where the old one had one (and from level "
+        "board keeps greedy play under the limit and no likelier to win than on the old board, a trap or set-up move "
+        "where the old one had one (and from level "
         "91 on), no more first moves that keep three stars, no less measured difficulty and every idea the old one "
         "needed; it is no copy and no seventh level of its silhouette, and is chosen as the refine step chooses. "
         "Each pack that changed is ordered again by measured difficulty, breathers a third and two thirds of the "

@@ -230,8 +230,8 @@ std::vector<std::string> SetRuleErrors(const std::vector<CheckResult>& results,
     for (const auto& [count, idea] :
          {std::pair{border, "need the border column"},
           std::pair{parking, "park a block in the border column and bring it back"},
-          std::pair{deepCascade, "need a cascade of three waves or more"},
-          std::pair{kept, "keep a kind for last"}, std::pair{longRun, "need a run of four or more or crossing runs"}})
+          std::pair{deepCascade, "need a cascade of three waves or more"}, std::pair{kept, "keep a kind for last"},
+          std::pair{longRun, "need a run of four or more or crossing runs"}})
         if (count < o.minIdeaLevels)
             errors.push_back("set: " + std::to_string(count) + " levels" + from + " " + idea + ", at least " +
                              std::to_string(o.minIdeaLevels));

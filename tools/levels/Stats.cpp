@@ -265,17 +265,19 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
          "offer (any) or the largest one (largest), else any exchange; the random player takes any exchange. Chances "
          "are exact over their choices. Three stars: clear within the moves; win: within moves + 2. A trap is a first "
          "exchange that clears something and leaves no win; set-up: the shortest solutions all begin with an exchange "
-         "that clears nothing. Ideas count the levels whose every shortest solution needs them; border and back: a block parked in a border column comes back onto the board. Patterns count the "
+         "that clears nothing. Ideas count the levels whose every shortest solution needs them; border and back: a "
+         "block parked in a border column comes back onto the board. Patterns count the "
          "levels whose start board shows a colour pattern (mirror, motif or misleading; see "
          "docs/levels/patterns.md).\n\n";
     s += "| pack | first moves | keep 3 stars | any: 3 stars | any: win | largest: 3 stars | largest: win | random: 3 "
-         "stars | greedy >= 0.2 | traps | set-up | trap or set-up | border | border and back | vertical | slide | cascade >= 2 | cascade "
+         "stars | greedy >= 0.2 | traps | set-up | trap or set-up | border | border and back | vertical | slide | "
+         "cascade >= 2 | cascade "
          ">= 3 | kept for last | 8 rows+ | long run | patterns | misleading |\n";
     s += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [pack, list] : packs) {
         std::vector<double> first, keep, aS, aW, lS, lW, rS;
-        int greedy = 0, traps = 0, setup = 0, either = 0, border = 0, back = 0, vertical = 0, slide = 0, c2 = 0, c3 = 0, kept = 0,
-            tall = 0, longRun = 0, patterns = 0, misleading = 0;
+        int greedy = 0, traps = 0, setup = 0, either = 0, border = 0, back = 0, vertical = 0, slide = 0, c2 = 0, c3 = 0,
+            kept = 0, tall = 0, longRun = 0, patterns = 0, misleading = 0;
         for (std::size_t i : list) {
             const PlayerMeasures& p = players[i];
             first.push_back(p.firstMoves);
@@ -305,9 +307,10 @@ std::string StatsMarkdown(const std::vector<CheckResult>& results, const std::ve
              Share(Median(aS)) + " | " + Share(Median(aW)) + " | " + Share(Median(lS)) + " | " + Share(Median(lW)) +
              " | " + Sci(Median(rS)) + " | " + std::to_string(greedy) + " | " + std::to_string(traps) + " | " +
              std::to_string(setup) + " | " + std::to_string(either) + " | " + std::to_string(border) + " | " +
-             std::to_string(back) + " | " + std::to_string(vertical) + " | " + std::to_string(slide) + " | " + std::to_string(c2) + " | " +
-             std::to_string(c3) + " | " + std::to_string(kept) + " | " + std::to_string(tall) + " | " +
-             std::to_string(longRun) + " | " + std::to_string(patterns) + " | " + std::to_string(misleading) + " |\n";
+             std::to_string(back) + " | " + std::to_string(vertical) + " | " + std::to_string(slide) + " | " +
+             std::to_string(c2) + " | " + std::to_string(c3) + " | " + std::to_string(kept) + " | " +
+             std::to_string(tall) + " | " + std::to_string(longRun) + " | " + std::to_string(patterns) + " | " +
+             std::to_string(misleading) + " |\n";
     }
     s += "\n| level | moves | first moves | keep 3 stars | any: 3 stars | largest: 3 stars | any: win | random: 3 "
          "stars | tempting clears | traps | set-up | ideas needed | pattern "
@@ -361,9 +364,8 @@ std::string DifficultySvg(const std::vector<CheckResult>& results, const std::ve
         if (p.TrapOrSetup())
             marks += "<circle cx=\"" + Fixed(X(i), 1) + "\" cy=\"" + Fixed(top + plotH + 10, 1) +
                      "\" r=\"1.6\" fill=\"#553c9a\"/>\n";
-        const int ideas =
-            p.border.needed + p.borderBack.needed + p.slide.needed + p.vertical.needed + (p.cascadeNeeded >= 2) +
-            (p.keptForLast >= 0);
+        const int ideas = p.border.needed + p.borderBack.needed + p.slide.needed + p.vertical.needed +
+                          (p.cascadeNeeded >= 2) + (p.keptForLast >= 0);
         if (ideas > 0)
             marks += "<line x1=\"" + Fixed(X(i), 1) + "\" x2=\"" + Fixed(X(i), 1) + "\" y1=\"" +
                      Fixed(top + plotH + 24, 1) + "\" y2=\"" + Fixed(top + plotH + 24 - 3 * ideas, 1) +

@@ -148,7 +148,8 @@ TEST(PlayersTest, AgreeWithPlainRecursionOnRandomBoards) {
                 // A block standing in a border column before a sideways move across its edge.
                 const int to = c.move.x + dx;
                 const bool fromEdge = c.move.x < 0 || c.move.x >= w, toEdge = to < 0 || to >= w;
-                back = back || (dx != 0 && fromEdge != toEdge && on->At((fromEdge ? c.move.x : to) + 1, c.move.y) != kEmpty);
+                back = back ||
+                       (dx != 0 && fromEdge != toEdge && on->At((fromEdge ? c.move.x : to) + 1, c.move.y) != kEmpty);
                 on = &c.after;
             }
             setupBefore = std::min(setupBefore, before);
